@@ -1,0 +1,208 @@
+#include "win32/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cwctype>
+#include <vector>
+
+#include "win32/codepage.h"
+
+namespace
+{
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::string ComputeDataRoot()
+{
+    if (const char* overridden = std::getenv("ZET_DATA_ROOT"); overridden != nullptr && *overridden != '\0')
+    {
+        std::string root = overridden;
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        return root;
+    }
+    std::vector<char> exe(4096);
+    const ssize_t length = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    if (length <= 0)
+        return CurrentFolder();
+    std::string path(exe.data(), static_cast<std::size_t>(length));
+    // Drop the program name, then its folder (bin/): the data root is above it.
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::size_t slash = path.find_last_of('/');
+        path = slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+    return path;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return lstat(path.empty() ? "." : path.c_str(), &info) == 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() == b.size())
+    {
+        bool same = true;
+        for (std::size_t i = 0; i < a.size() && same; ++i)
+        {
+            const auto ca = static_cast<unsigned char>(a[i]);
+            const auto cb = static_cast<unsigned char>(b[i]);
+            if (ca < 0x80 && cb < 0x80)
+                same = std::tolower(ca) == std::tolower(cb);
+            else
+                same = false;
+        }
+        if (same)
+            return true;
+    }
+    // Names with non-ASCII letters (Umlauts) are compared as wide text.
+    const std::wstring wa = win32::WideFromUtf8(a);
+    const std::wstring wb = win32::WideFromUtf8(b);
+    if (wa.size() != wb.size())
+        return false;
+    for (std::size_t i = 0; i < wa.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(wa[i])) != std::towlower(static_cast<wint_t>(wb[i])))
+            return false;
+    return true;
+}
+
+// Looks for an entry of folder whose name equals name without regard to case.
+bool FindIgnoringCase(const std::string& folder, const std::string& name, std::string& found)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return false;
+    bool ok = false;
+    while (const dirent* entry = readdir(dir))
+    {
+        if (SameIgnoringCase(entry->d_name, name))
+        {
+            found = entry->d_name;
+            ok = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+} // namespace
+
+namespace win32
+{
+
+const std::string& DataRoot()
+{
+    static const std::string root = ComputeDataRoot();
+    return root;
+}
+
+char DriveOf(std::string_view hostPath)
+{
+    const std::string& root = DataRoot();
+    if (root == "/")
+        return 'C';
+    if (hostPath.substr(0, root.size()) == root &&
+        (hostPath.size() == root.size() || hostPath[root.size()] == '/'))
+        return 'C';
+    return 'Z';
+}
+
+bool ToHostPath(std::string_view windowsPath, std::string& out)
+{
+    if (windowsPath.empty())
+        return false;
+    std::string path(windowsPath);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+
+    std::string base; // empty: relative to the current folder
+    std::size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+    {
+        const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+        if (drive == 'C')
+            base = DataRoot();
+        else if (drive == 'Z')
+            base = "/";
+        else
+            return false;
+        start = 2;
+    }
+    else if (path[0] == '/')
+    {
+        base = DriveOf(CurrentFolder()) == 'C' ? DataRoot() : std::string("/");
+    }
+
+    std::string resolved = base;
+    bool matching = true; // false once a component matched nothing: the rest is kept as written
+    std::size_t pos = start;
+    while (pos <= path.size())
+    {
+        std::size_t next = path.find('/', pos);
+        if (next == std::string::npos)
+            next = path.size();
+        const std::string part = path.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty())
+            continue;
+        std::string candidate = Join(resolved, part);
+        if (matching && part != "." && part != ".." && !Exists(candidate))
+        {
+            std::string actual;
+            if (FindIgnoringCase(resolved, part, actual))
+                candidate = Join(resolved, actual);
+            else
+                matching = false;
+        }
+        resolved = std::move(candidate);
+    }
+    if (resolved.empty())
+        resolved = base.empty() ? "." : base;
+    if (path.back() == '/' && resolved.back() != '/')
+        resolved += '/';
+    out = std::move(resolved);
+    return true;
+}
+
+bool ToHostPathA(const char* windowsPath, std::string& out)
+{
+    return windowsPath != nullptr && ToHostPath(Utf8From1252(windowsPath), out);
+}
+
+bool ToHostPathW(const wchar_t* windowsPath, std::string& out)
+{
+    return windowsPath != nullptr && ToHostPath(Utf8FromWide(windowsPath), out);
+}
+
+} // namespace win32
