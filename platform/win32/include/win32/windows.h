@@ -5,4 +5,5 @@
 #include "win32/codepage.h"
 #include "win32/crt.h"
 #include "win32/debug.h"
+#include "win32/handles.h"
 #include "win32/types.h"
