@@ -244,16 +244,18 @@ TEST(ZetPolygon, ClipThroughAPointGivesTwoTriangles)
 
 TEST(ZetPolygon, ClipCrossingNearTheEdgeEndKeepsTheCrossing)
 {
-    // The crossing lies just before the end of a long edge, closer than the
-    // Normalize estimate's error: an edge ray of estimated length would miss it.
+    // The estimate of Normalize makes a direction of length 136 about 0.99973
+    // long: measured along it, a crossing 0.01 before the edge's end would lie
+    // past the edge's length and be lost.
     const ZetPolygon quad =
-        MakePolygon({ZetVector(0, 0, 0), ZetVector(1000, 0, 0), ZetVector(1000, 10, 0), ZetVector(0, 10, 0)},
+        MakePolygon({ZetVector(0, 0, 0), ZetVector(136, 0, 0), ZetVector(136, 10, 0), ZetVector(0, 10, 0)},
                     {0, 1, 2, 0, 2, 3});
     ZetPolygon front, back;
-    quad.Clip(Plane(ZetVector(1, 0, 0), ZetVector(999.9f, 0, 0)), &front, &back);
+    quad.Clip(Plane(ZetVector(1, 0, 0), ZetVector(135.99f, 0, 0)), &front, &back);
     EXPECT_EQ(front.GetNumPoints(), 4);
     EXPECT_EQ(back.GetNumPoints(), 4);
-    EXPECT_NEAR(Area(back), 9999.0f, 0.1f);
+    EXPECT_NEAR(Area(back), 1359.9f, 0.01f);
+    EXPECT_NEAR(Area(front), 0.1f, 0.01f);
 }
 
 TEST(ZetPolygon, ClipLeavesAnOutputWithoutASideUnchanged)
