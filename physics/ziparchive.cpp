@@ -1,0 +1,131 @@
+#include "physics/ziparchive.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unzip.h>
+#include <zip.h>
+
+#include "win32/crt.h"
+
+namespace zet_ph
+{
+namespace
+{
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool ReadWholeFile(const char* path, std::vector<char>& bytes)
+{
+    File file(crt::fopen(path, "rb"));
+    if (!file)
+        return false;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return std::ferror(file.get()) == 0;
+}
+
+bool ExtractCurrentItem(unzFile zip, const char* name)
+{
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return false;
+    bool ok = true;
+    {
+        File out(crt::fopen(name, "wb"));
+        if (!out)
+            ok = false;
+        char chunk[4096];
+        int got = 0;
+        while (ok && (got = unzReadCurrentFile(zip, chunk, sizeof(chunk))) > 0)
+            ok = std::fwrite(chunk, 1, static_cast<std::size_t>(got), out.get()) ==
+                 static_cast<std::size_t>(got);
+        if (got < 0)
+            ok = false;
+        if (out && std::fclose(out.release()) != 0)
+            ok = false;
+    }
+    // A damaged item reports its CRC error when it is closed.
+    if (unzCloseCurrentFile(zip) != UNZ_OK)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+bool IsPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool StoreFileInNewArchive(const char* archive, const char* file, const char* itemName)
+{
+    std::vector<char> bytes;
+    if (!ReadWholeFile(file, bytes))
+        return false;
+    zipFile zip = zipOpen(archive, APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local))
+    {
+        info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+        info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+        info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+        info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+        info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+        info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    }
+    bool ok = zipOpenNewFileInZip(zip, itemName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    if (ok)
+    {
+        ok = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
+    }
+    ok = zipClose(zip, nullptr) == ZIP_OK && ok;
+    return ok;
+}
+
+int ExtractArchive(const char* archive)
+{
+    unzFile zip = unzOpen(archive);
+    if (!zip)
+        return -1;
+    int written = 0;
+    unz_global_info global{};
+    if (unzGetGlobalInfo(zip, &global) == UNZ_OK && global.number_entry > 0 &&
+        unzGoToFirstFile(zip) == UNZ_OK)
+    {
+        for (uLong item = 0; item < global.number_entry; ++item)
+        {
+            char name[512];
+            unz_file_info info{};
+            if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+                break;
+            // A name longer than the buffer arrives cut, and a cut name is
+            // not the item's name.
+            const bool whole = info.size_filename < sizeof(name);
+            if (whole && IsPlainFileName(name) && ExtractCurrentItem(zip, name))
+                ++written;
+            if (item + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK)
+                break;
+        }
+    }
+    unzClose(zip);
+    return written;
+}
+
+} // namespace zet_ph

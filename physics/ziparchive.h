@@ -1,0 +1,24 @@
+// The few zip archive operations the physics self-test needs, over minizip.
+#pragma once
+
+#include <string_view>
+
+namespace zet_ph
+{
+
+// True for a name that can only mean a file in the current folder: not
+// empty, not "." or "..", no folder separator of either kind and no drive.
+bool IsPlainFileName(std::string_view name);
+
+// Creates archive (replacing any file of that name) holding the bytes of
+// file under itemName, stored without a password. False when the file cannot
+// be read or the archive cannot be written.
+bool StoreFileInNewArchive(const char* archive, const char* file, const char* itemName);
+
+// Extracts every item of archive whose name is a plain file name into a file
+// of that name in the current folder. Items with any other name are skipped,
+// so an archive can never write outside the current folder. Returns the
+// number of items written, or -1 when the archive cannot be opened.
+int ExtractArchive(const char* archive);
+
+} // namespace zet_ph
