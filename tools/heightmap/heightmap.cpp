@@ -1,0 +1,289 @@
+// heightmap: makes a terrain height map with one of the height field's
+// generator recipes and writes it as an 8-bit grey bitmap.
+//
+// The generators device is loaded by file name at run time, as the game
+// loads it: Zet_GEN.so next to this program first, then in the current
+// folder, or the file given with --library.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generators/zetgendevice.h"
+#include "greybitmap.h"
+#include "math/zetvector.h"
+#include "recipes.h"
+
+namespace
+{
+
+const char* const kUsage = "Usage: heightmap [options] OUTPUT.bmp\n"
+                           "\n"
+                           "Makes a height map with the generators device and writes it as an 8-bit\n"
+                           "grey bitmap (rows in map order, first row first, as the engine writes them).\n"
+                           "\n"
+                           "Options:\n"
+                           "  --type T       generator: 1 midpoint (open border), 2 midpoint (zero\n"
+                           "                 border), 3 spectral synthesis, 4 ridged multifractal,\n"
+                           "                 5 hybrid multifractal (default 4)\n"
+                           "  --kind K       post-processing variant 1 to 5 of the type (default 1)\n"
+                           "  --size N       map width; types 1 to 3 need a power of two from 128 to\n"
+                           "                 32768 and make a square map (default 1024)\n"
+                           "  --height N     map height for types 4 and 5 (default: the width)\n"
+                           "  --value V      scale of type 3 kind 2 and type 5 kind 5 (default 100)\n"
+                           "  --exponent E   power of type 3 kind 2 (default 1)\n"
+                           "  --shaded       write the height field's lit shading instead of plain\n"
+                           "                 heights\n"
+                           "  --library FILE the generators library to load (default Zet_GEN.so next\n"
+                           "                 to this program, then in the current folder)\n"
+                           "  --help         show this text\n"
+                           "\n"
+                           "Plain heights map the map's range linearly onto 0 to 255. The shaded\n"
+                           "form quantises heights to 0 to 223 and multiplies by the light of the\n"
+                           "surface normal under a sun from (1, 1, 1).\n"
+                           "\n"
+                           "Types 1 to 3 with kind 5 and type 3 kind 5 (always 4096 x 4096) are the\n"
+                           "rough variants. The device seeds its random numbers from the clock, so\n"
+                           "every run gives a different map.\n";
+
+struct Options
+{
+    zet_tools::RecipeArguments recipe;
+    bool heightSet = false;
+    bool shaded = false;
+    std::string library;
+    std::string output;
+};
+
+bool ParseInt(const char* text, int& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < -2147483647L || v > 2147483647L)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseFloat(const char* text, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(text, &end);
+    return end != text && *end == '\0' && std::isfinite(out);
+}
+
+// 0 to go on, otherwise the exit status.
+int ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return -1;
+        }
+        if (arg == "--shaded")
+        {
+            options.shaded = true;
+            continue;
+        }
+        if (arg.size() > 2 && arg.substr(0, 2) == "--")
+        {
+            if (i + 1 >= argc)
+            {
+                std::fprintf(stderr, "heightmap: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            const char* value = argv[++i];
+            int number = 0;
+            bool ok = true;
+            if (arg == "--type")
+                ok = ParseInt(value, number) && number > 0 &&
+                     (options.recipe.type = static_cast<unsigned>(number));
+            else if (arg == "--kind")
+                ok = ParseInt(value, number) && number > 0 &&
+                     (options.recipe.kind = static_cast<unsigned>(number));
+            else if (arg == "--size")
+                ok = ParseInt(value, options.recipe.sizeX) && options.recipe.sizeX > 0;
+            else if (arg == "--height")
+                ok = ParseInt(value, options.recipe.sizeY) && options.recipe.sizeY > 0 &&
+                     (options.heightSet = true);
+            else if (arg == "--value")
+                ok = ParseInt(value, options.recipe.value);
+            else if (arg == "--exponent")
+                ok = ParseFloat(value, options.recipe.exponent);
+            else if (arg == "--library")
+                options.library = value;
+            else
+            {
+                std::fprintf(stderr, "heightmap: unknown option %s (see --help)\n", argv[i - 1]);
+                return 2;
+            }
+            if (!ok)
+            {
+                std::fprintf(stderr, "heightmap: bad value '%s' for %s\n", value, argv[i - 1]);
+                return 2;
+            }
+            continue;
+        }
+        if (!options.output.empty())
+        {
+            std::fprintf(stderr, "heightmap: more than one output file given\n");
+            return 2;
+        }
+        options.output = argv[i];
+    }
+    if (options.output.empty())
+    {
+        std::fprintf(stderr, "heightmap: no output file given (see --help)\n");
+        return 2;
+    }
+    if (options.recipe.type < 1 || options.recipe.type > 5 || options.recipe.kind < 1 ||
+        options.recipe.kind > 5)
+    {
+        std::fprintf(stderr, "heightmap: type and kind run from 1 to 5\n");
+        return 2;
+    }
+    if (!options.heightSet)
+        options.recipe.sizeY = options.recipe.sizeX;
+    const bool square = options.recipe.type <= 3;
+    if (square && !(options.recipe.type == 3 && options.recipe.kind == 5) &&
+        zet_tools::LevelOfSize(options.recipe.sizeX) == 0)
+    {
+        std::fprintf(stderr, "heightmap: type %u needs a size that is a power of two from 128 to 32768\n",
+                     options.recipe.type);
+        return 2;
+    }
+    return 0;
+}
+
+void* LoadGenerators(const std::string& requested, std::string& error)
+{
+    std::vector<std::string> candidates;
+    if (!requested.empty())
+        candidates.push_back(requested);
+    else
+    {
+        std::error_code ignored;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+        if (!self.empty())
+            candidates.push_back((self.parent_path() / "Zet_GEN.so").string());
+        candidates.push_back("./Zet_GEN.so");
+    }
+    for (const std::string& path : candidates)
+    {
+        if (!std::filesystem::exists(path))
+            continue;
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return library;
+        error = dlerror();
+        return nullptr;
+    }
+    error = "Zet_GEN.so not found";
+    return nullptr;
+}
+
+std::vector<std::uint8_t> PlainHeights(IZetGENDevice& device)
+{
+    const int w = device.GetSizeX();
+    const int h = device.GetSizeY();
+    const float minimum = device.GetMin();
+    const float range = std::fabs(device.GetMax() - minimum);
+    const float* data = device.GetData();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h, 0);
+    if (range > 0.0f)
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+        {
+            const float v = std::trunc((data[i] - minimum) / range * 255.0f + 0.5f);
+            pixels[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+        }
+    return pixels;
+}
+
+// The height field's shading: heights quantised to 0 .. 223 and lit by the
+// sun record it uses when it generates.
+std::vector<std::uint8_t> ShadedHeights(IZetGENDevice& device)
+{
+    const int w = device.GetSizeX();
+    const int h = device.GetSizeY();
+    const float minimum = device.GetMin();
+    const float range = std::fabs(device.GetMax() - minimum);
+    const float unit = 10.0f / std::sqrt(300.0f);
+    ZetLight sun{unit, unit, unit, 0.4f, 0.95f, 1.8f, 0.4f, 40.0f};
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            float index = 0.0f;
+            if (range != 0.0f)
+                index = std::clamp(std::trunc((device.GetValue(x, y) - minimum) / range * 224.0f + 0.5f),
+                                   0.0f, 223.0f);
+            ZetVector normal;
+            device.GetNormal(x, y, &normal);
+            const float light = device.CalcLight(&sun, &normal);
+            const float grey = std::clamp(std::trunc(index * light), 0.0f, 255.0f);
+            pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(grey);
+        }
+    return pixels;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const int status = ParseArguments(argc, argv, options); status != 0)
+        return status < 0 ? 0 : status;
+
+    std::string error;
+    void* library = LoadGenerators(options.library, error);
+    if (!library)
+    {
+        std::fprintf(stderr, "heightmap: cannot load the generators library: %s\n", error.c_str());
+        return 1;
+    }
+    auto create = reinterpret_cast<PFN_CreateGENDevice>(dlsym(library, "CreateGENDevice"));
+    auto release = reinterpret_cast<PFN_ReleaseGENDevice>(dlsym(library, "ReleaseGENDevice"));
+    IZetGENDevice* device = nullptr;
+    if (!create || !release || create(library, &device) != 0 || !device)
+    {
+        std::fprintf(stderr, "heightmap: the generators library gave no device\n");
+        return 1;
+    }
+
+    int status = 0;
+    if (!zet_tools::RunRecipe(*device, options.recipe) || !device->GetData())
+    {
+        std::fprintf(stderr, "heightmap: the generator failed (size %d x %d)\n", options.recipe.sizeX,
+                     options.recipe.sizeY);
+        status = 1;
+    }
+    else
+    {
+        // The multifractals leave the range to the caller.
+        device->UpdateRange();
+        const std::vector<std::uint8_t> pixels =
+            options.shaded ? ShadedHeights(*device) : PlainHeights(*device);
+        if (!zet_tools::WriteGreyBitmap(options.output, device->GetSizeX(), device->GetSizeY(), pixels,
+                                        error))
+        {
+            std::fprintf(stderr, "heightmap: %s\n", error.c_str());
+            status = 1;
+        }
+        else
+            std::printf("heightmap: wrote %s (%d x %d, heights %g to %g)\n", options.output.c_str(),
+                        device->GetSizeX(), device->GetSizeY(), static_cast<double>(device->GetMin()),
+                        static_cast<double>(device->GetMax()));
+    }
+    release(&device);
+    return status;
+}
