@@ -74,7 +74,8 @@ void MakeTwiddles(int n, int isign, float* re, float* im)
     }
 }
 
-void Butterfly(float* __restrict a, float* __restrict b, float wr, float wi)
+inline __attribute__((always_inline)) void Butterfly(float* __restrict a, float* __restrict b, float wr,
+                                                     float wi)
 {
     for (int l = 0; l < kLanes; ++l)
     {
@@ -87,7 +88,10 @@ void Butterfly(float* __restrict a, float* __restrict b, float wr, float wi)
     }
 }
 
-void Stages(float* buffer, int n, const float* twr, const float* twi)
+// A copy for processors with eight-lane vectors, chosen when the library is
+// loaded; the arithmetic of each lane is the same in both.
+__attribute__((target_clones("avx2", "default"))) void Stages(float* buffer, int n, const float* twr,
+                                                              const float* twi)
 {
     for (int h = 1; h < n; h <<= 1)
     {
@@ -118,22 +122,26 @@ struct Plan
 };
 
 // Transforms every row (length columns, contiguous), kLanes rows at a time.
+// The rows are read front to back and each value is put where the bit
+// reversal sends it; the buffer stays in the cache while the reads stream.
 void TransformRows(float* data, int rows, int columns, const Plan& plan, float* buffer)
 {
     const std::size_t stride = 2 * static_cast<std::size_t>(columns);
+    const std::uint32_t* reversed = plan.reversed.data();
     for (int r0 = 0; r0 < rows; r0 += kLanes)
     {
         const int lanes = rows - r0 < kLanes ? rows - r0 : kLanes;
-        for (int c = 0; c < columns; ++c)
+        if (lanes < kLanes)
+            for (std::size_t k = 0; k < static_cast<std::size_t>(columns) * kEntry; ++k)
+                buffer[k] = 0.0f;
+        for (int l = 0; l < lanes; ++l)
         {
-            float* entry = buffer + static_cast<std::size_t>(c) * kEntry;
-            const std::size_t source =
-                2 * static_cast<std::size_t>(plan.reversed[static_cast<std::size_t>(c)]);
-            for (int l = 0; l < kLanes; ++l)
+            const float* line = data + static_cast<std::size_t>(r0 + l) * stride;
+            for (int c = 0; c < columns; ++c)
             {
-                const float* line = data + static_cast<std::size_t>(r0 + (l < lanes ? l : 0)) * stride;
-                entry[l] = l < lanes ? line[source] : 0.0f;
-                entry[kLanes + l] = l < lanes ? line[source + 1] : 0.0f;
+                float* entry = buffer + static_cast<std::size_t>(reversed[c]) * kEntry;
+                entry[l] = line[2 * static_cast<std::size_t>(c)];
+                entry[kLanes + l] = line[2 * static_cast<std::size_t>(c) + 1];
             }
         }
         Stages(buffer, columns, plan.twr.data(), plan.twi.data());
@@ -151,22 +159,38 @@ void TransformRows(float* data, int rows, int columns, const Plan& plan, float* 
 }
 
 // Transforms every column (length rows, stride columns), kLanes columns at a
-// time, so each gathered entry is one run of adjacent values.
+// time, so each gathered entry is one run of adjacent values. The rows are
+// visited in bit-reversed order, which no hardware prefetcher follows, so
+// the gather asks for rows a few steps ahead itself.
 void TransformColumns(float* data, int rows, int columns, const Plan& plan, float* buffer)
 {
+    constexpr int kAhead = 8;
     const std::size_t stride = 2 * static_cast<std::size_t>(columns);
+    const std::uint32_t* reversed = plan.reversed.data();
     for (int c0 = 0; c0 < columns; c0 += kLanes)
     {
         const int lanes = columns - c0 < kLanes ? columns - c0 : kLanes;
         for (int r = 0; r < rows; ++r)
         {
+            if (r + kAhead < rows)
+                __builtin_prefetch(data + static_cast<std::size_t>(reversed[r + kAhead]) * stride + 2 * c0);
             float* entry = buffer + static_cast<std::size_t>(r) * kEntry;
-            const float* line =
-                data + static_cast<std::size_t>(plan.reversed[static_cast<std::size_t>(r)]) * stride + 2 * c0;
-            for (int l = 0; l < kLanes; ++l)
+            const float* line = data + static_cast<std::size_t>(reversed[r]) * stride + 2 * c0;
+            if (lanes == kLanes)
             {
-                entry[l] = l < lanes ? line[2 * l] : 0.0f;
-                entry[kLanes + l] = l < lanes ? line[2 * l + 1] : 0.0f;
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    entry[l] = line[2 * l];
+                    entry[kLanes + l] = line[2 * l + 1];
+                }
+            }
+            else
+            {
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    entry[l] = l < lanes ? line[2 * l] : 0.0f;
+                    entry[kLanes + l] = l < lanes ? line[2 * l + 1] : 0.0f;
+                }
             }
         }
         Stages(buffer, rows, plan.twr.data(), plan.twi.data());
@@ -174,10 +198,21 @@ void TransformColumns(float* data, int rows, int columns, const Plan& plan, floa
         {
             const float* entry = buffer + static_cast<std::size_t>(r) * kEntry;
             float* line = data + static_cast<std::size_t>(r) * stride + 2 * c0;
-            for (int l = 0; l < lanes; ++l)
+            if (lanes == kLanes)
             {
-                line[2 * l] = entry[l];
-                line[2 * l + 1] = entry[kLanes + l];
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    line[2 * l] = entry[l];
+                    line[2 * l + 1] = entry[kLanes + l];
+                }
+            }
+            else
+            {
+                for (int l = 0; l < lanes; ++l)
+                {
+                    line[2 * l] = entry[l];
+                    line[2 * l + 1] = entry[kLanes + l];
+                }
             }
         }
     }
