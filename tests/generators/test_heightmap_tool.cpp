@@ -38,7 +38,8 @@ std::uint16_t U16(const std::string& bytes, std::size_t at)
 TEST(HeightmapTool, WritesAGreyBitmapWithPaddedRows)
 {
     zet_test::TempFolder folder;
-    ASSERT_EQ(0, RunTool("--type 5 --kind 1 --size 50 --height 30 map.bmp")) << zet_test::ReadFile("tool.out");
+    ASSERT_EQ(0, RunTool("--type 5 --kind 1 --size 50 --height 30 map.bmp"))
+        << zet_test::ReadFile("tool.out");
     const std::string bmp = zet_test::ReadFile("map.bmp");
     const std::uint32_t stride = 52;
     ASSERT_EQ(1078u + stride * 30, bmp.size());
