@@ -195,6 +195,28 @@ bool ToHostPath(std::string_view windowsPath, std::string& out)
     return true;
 }
 
+std::string ToWindowsPath(std::string_view hostPath)
+{
+    const char drive = DriveOf(hostPath);
+    const std::string& root = DataRoot();
+    std::string_view rest = hostPath;
+    if (drive == 'C' && root != "/")
+        rest.remove_prefix(root.size());
+    std::string out = drive == 'C' ? "C:" : "Z:";
+    out += rest;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    if (out.size() == 2)
+        out += '\\';
+    return out;
+}
+
+std::string CurrentHostFolder()
+{
+    return CurrentFolder();
+}
+
 bool ToHostPathA(const char* windowsPath, std::string& out)
 {
     return windowsPath != nullptr && ToHostPath(Utf8From1252(windowsPath), out);

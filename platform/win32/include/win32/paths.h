@@ -35,4 +35,12 @@ WIN32_API bool ToHostPath(std::string_view windowsPath, std::string& out);
 WIN32_API bool ToHostPathA(const char* windowsPath, std::string& out);
 WIN32_API bool ToHostPathW(const wchar_t* windowsPath, std::string& out);
 
+// The Windows name of an absolute Linux path: "C:\bin\Vandra" below the
+// data root, "Z:\usr\share" elsewhere. The inverse of ToHostPath for
+// existing paths; what GetModuleFileName and GetCurrentDirectory report.
+WIN32_API std::string ToWindowsPath(std::string_view hostPath);
+
+// The current folder as an absolute Linux path.
+WIN32_API std::string CurrentHostFolder();
+
 } // namespace win32

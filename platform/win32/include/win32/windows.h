@@ -1,9 +1,20 @@
 // Umbrella header of the win32 stand-in: what engine code gets from <windows.h>.
 #pragma once
 
+#include "win32/bitmap.h"
 #include "win32/clock.h"
 #include "win32/codepage.h"
 #include "win32/crt.h"
+#include "win32/cursor.h"
 #include "win32/debug.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/find.h"
 #include "win32/handles.h"
+#include "win32/headless.h"
+#include "win32/keys.h"
+#include "win32/library.h"
+#include "win32/messagebox.h"
+#include "win32/messages.h"
 #include "win32/types.h"
+#include "win32/window.h"
