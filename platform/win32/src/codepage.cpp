@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 namespace
 {
@@ -134,6 +135,24 @@ std::string Utf8From1252(std::string_view text)
 std::wstring WideFromUtf8(std::string_view text)
 {
     return WideFromUtf8Bytes(text);
+}
+
+wchar_t UpperCase(wchar_t c)
+{
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code < 0x80)
+        return code >= 'a' && code <= 'z' ? static_cast<wchar_t>(code - 0x20) : c;
+    if (code >= 0xE0 && code <= 0xFE && code != 0xF7)
+        return static_cast<wchar_t>(code - 0x20);
+    if (code == 0xFF)
+        return static_cast<wchar_t>(0x178);
+    // Latin Extended-A pairs capital and small letters as even and odd codes,
+    // shifted by one in the ranges 0x139-0x148 and 0x179-0x17E.
+    if ((code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177))
+        return static_cast<wchar_t>(code & ~1u);
+    if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E))
+        return static_cast<wchar_t>((code & 1u) != 0 ? code : code - 1);
+    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
 } // namespace win32

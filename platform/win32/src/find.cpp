@@ -38,9 +38,9 @@ private:
     std::size_t m_Next = 0;
 };
 
-wint_t Fold(wchar_t c)
+wchar_t Fold(wchar_t c)
 {
-    return std::towupper(static_cast<wint_t>(c));
+    return win32::UpperCase(c);
 }
 
 // Classic two-pointer wildcard match with backtracking to the last '*':

@@ -81,7 +81,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
     if (wa.size() != wb.size())
         return false;
     for (std::size_t i = 0; i < wa.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(wa[i])) != std::towlower(static_cast<wint_t>(wb[i])))
+        if (win32::UpperCase(wa[i]) != win32::UpperCase(wb[i]))
             return false;
     return true;
 }

@@ -48,11 +48,9 @@ bool IsAtom(const void* name)
 
 bool SameName(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](wchar_t x, wchar_t y) {
-                                                  return std::towupper(static_cast<wint_t>(x)) ==
-                                                         std::towupper(static_cast<wint_t>(y));
-                                              });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return win32::UpperCase(x) == win32::UpperCase(y); });
 }
 
 const WindowClass* FindClass(LPCWSTR name)

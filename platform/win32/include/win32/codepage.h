@@ -26,4 +26,8 @@ WIN32_API std::wstring WideFrom1252(std::string_view text);
 WIN32_API std::string Utf8FromWide(std::wstring_view text);
 WIN32_API std::string Utf8From1252(std::string_view text);
 WIN32_API std::wstring WideFromUtf8(std::string_view text);
+
+// Upper case of a character for Windows' case-insensitive names, the same in
+// every C locale: ASCII, Latin-1 and Latin Extended-A, then the C library.
+WIN32_API wchar_t UpperCase(wchar_t c);
 } // namespace win32
