@@ -1,0 +1,22 @@
+// Picture loader behind the texture functions: PNG, BMP, JPG and TGA through
+// stb, DDS through our reader.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "imageload.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    d3dx::DecodedImage image;
+    std::string error;
+    if (d3dx::DecodeImage({data, size}, image, error))
+    {
+        if (image.argb.size() != std::size_t(image.width) * std::size_t(image.height))
+            std::abort();
+    }
+    else if (error.empty())
+        std::abort();
+    return 0;
+}
