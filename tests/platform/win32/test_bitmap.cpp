@@ -98,7 +98,7 @@ TEST(Bitmap, RejectsBrokenFilesWithAReason)
         std::vector<std::uint8_t> bytes;
         const char* reason; // part of the reason given
     };
-    auto with = [](zet_test::BmpSpec spec) { return zet_test::MakeBmp(spec); };
+    auto with = [](zet_test::BmpLayout layout) { return zet_test::MakeBmp(layout); };
     auto cut = [&good](std::size_t size)
     { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)); };
     std::vector<std::uint8_t> badOffset = good;
