@@ -105,6 +105,8 @@ HRESULT Reset3DEnvironment()
     s.ignoreSizeChange = false;
     if (FAILED(hr))
         return hr;
+    // Reset returns every render state to its default, solid fill included.
+    s.wireframe = false;
     if (s.settings.pp.Windowed)
         s.clientRect =
             RECT{0, 0, static_cast<LONG>(s.backBufferDesc.Width), static_cast<LONG>(s.backBufferDesc.Height)};

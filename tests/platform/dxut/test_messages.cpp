@@ -96,6 +96,13 @@ TEST_F(DxutMessages, KeypadHotKeys)
     EXPECT_FALSE(DXUTIsTimePaused());
     EXPECT_FALSE(DXUTIsRenderingPaused());
 
+    // The reset brought solid fill back, so wireframe is the next toggle again.
+    Send(WM_KEYDOWN, VK_NUMPAD2);
+    Send(WM_KEYDOWN, VK_NUMPAD1);
+    TakeLog();
+    Send(WM_KEYDOWN, VK_NUMPAD2);
+    EXPECT_EQ(TakeLog(), (Log{"key 0062 down", "msg 0100", "fill 2", "default 0100"}));
+
     Send(WM_KEYDOWN, VK_NUMPAD3);
     EXPECT_EQ(TakeLog(), (Log{"key 0063 down", "msg 0100", "msg 0010", "destroy-window", "msg 0002",
                               "post-quit", "default 0002", "default 0100"}));
