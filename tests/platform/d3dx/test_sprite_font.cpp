@@ -1,0 +1,169 @@
+#include "devicetest.h"
+
+namespace
+{
+using Sprite = d3dx_test::DeviceTest;
+
+// 4 x 4 texels: rows of red, green, blue and half-transparent white.
+std::vector<DWORD> Texels()
+{
+    std::vector<DWORD> texels;
+    for (DWORD colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu})
+        texels.insert(texels.end(), 4, colour);
+    return texels;
+}
+} // namespace
+
+TEST_F(Sprite, TexelsLandOnPixelsAndBlend)
+{
+    IDirect3DTexture9* texture = MakeTexture(4, 4, Texels());
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(Device(), &sprite), D3D_OK);
+    Clear(0xFF000000);
+    Device()->BeginScene();
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    const D3DXVECTOR3 position(10, 20, 0), centred(40, 40, 0), centre(2, 2, 0);
+    sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF);
+    // Centre (2, 2) puts the texture's middle on the position; the colour
+    // modulates the texels.
+    sprite->Draw(texture, nullptr, &centre, &centred, 0xFF808080);
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    Device()->EndScene();
+    m_Device.ReadBackBuffer();
+
+    EXPECT_EQ(m_Device.Pixel(10, 20), 0xFFFF0000u);
+    EXPECT_EQ(m_Device.Pixel(13, 21), 0xFF00FF00u);
+    EXPECT_EQ(m_Device.Pixel(11, 22), 0xFF0000FFu);
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(12, 23), 0xFF808080u));
+    EXPECT_EQ(m_Device.Pixel(9, 20), 0xFF000000u);
+    EXPECT_EQ(m_Device.Pixel(14, 20), 0xFF000000u);
+    EXPECT_EQ(m_Device.Pixel(10, 19), 0xFF000000u);
+    EXPECT_EQ(m_Device.Pixel(10, 24), 0xFF000000u);
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(38, 38), 0xFF800000u));
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(41, 40), 0xFF000080u));
+    EXPECT_EQ(m_Device.Pixel(37, 38), 0xFF000000u);
+    sprite->Release();
+    texture->Release();
+}
+
+TEST_F(Sprite, DepthSortTransformAndStateRestore)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0xFF00FF00});
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(Device(), &sprite), D3D_OK);
+    Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Clear(0xFF000000);
+    Device()->BeginScene();
+    const D3DXVECTOR3 nearSpot(5, 5, 0.1f), farSpot(5, 5, 0.9f);
+    // Back to front: the far sprite is drawn first whatever the draw order.
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT);
+    sprite->Draw(red, nullptr, nullptr, &nearSpot, 0xFFFFFFFF);
+    sprite->Draw(green, nullptr, nullptr, &farSpot, 0xFFFFFFFF);
+    sprite->End();
+    // Without sorting the last draw wins; the transform moves it.
+    D3DXMATRIX shift;
+    D3DXMatrixTranslation(&shift, 20, 0, 0);
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    sprite->SetTransform(&shift);
+    sprite->Draw(red, nullptr, nullptr, &nearSpot, 0xFFFFFFFF);
+    sprite->Draw(green, nullptr, nullptr, &farSpot, 0xFFFFFFFF);
+    sprite->End();
+    Device()->EndScene();
+    m_Device.ReadBackBuffer();
+    EXPECT_EQ(m_Device.Pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(m_Device.Pixel(25, 5), 0xFF00FF00u);
+    EXPECT_EQ(m_Device.Pixel(6, 5), 0xFF000000u);
+
+    DWORD cull = 0, blend = 1;
+    Device()->GetRenderState(D3DRS_CULLMODE, &cull);
+    Device()->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CW));
+    EXPECT_EQ(blend, static_cast<DWORD>(FALSE));
+
+    // Draw outside Begin/End is refused; a reset cycle keeps the sprite usable.
+    EXPECT_EQ(sprite->Draw(red, nullptr, nullptr, &nearSpot, 0xFFFFFFFF), D3DERR_INVALIDCALL);
+    EXPECT_EQ(sprite->OnLostDevice(), D3D_OK);
+    EXPECT_EQ(sprite->OnResetDevice(), D3D_OK);
+    EXPECT_EQ(sprite->Begin(0), D3D_OK);
+    EXPECT_EQ(sprite->End(), D3D_OK);
+    sprite->Release();
+    red->Release();
+    green->Release();
+}
+
+namespace
+{
+using Font = d3dx_test::DeviceTest;
+
+// Pixels of the back buffer brighter than the background.
+int LitPixels(zet_test::HeadlessDevice& device, int x0, int y0, int x1, int y1)
+{
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            lit += (device.Pixel(x, y) & 0xFF) > 0x40 ? 1 : 0;
+    return lit;
+}
+} // namespace
+
+TEST_F(Font, DrawsWindows1252TextWhereItBelongs)
+{
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFontW(Device(), 24, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial", &font),
+              D3D_OK);
+    RECT measure{4, 4, 0, 0};
+    EXPECT_EQ(font->DrawTextA(nullptr, "B\xE4lle", -1, &measure, DT_NOCLIP | DT_CALCRECT, 0xFFFFFFFF), 24);
+    EXPECT_EQ(measure.bottom, 28);
+    ASSERT_GT(measure.right, 30);
+    ASSERT_LT(measure.right, 64);
+
+    auto draw = [&](const char* text)
+    {
+        Clear(0xFF000000);
+        Device()->BeginScene();
+        RECT rect{4, 4, 0, 0};
+        EXPECT_EQ(font->DrawTextA(nullptr, text, -1, &rect, DT_NOCLIP, 0xFFFFFFFF), 24);
+        Device()->EndScene();
+        return m_Device.ReadBackBuffer();
+    };
+    const std::vector<DWORD> umlaut = draw("B\xE4lle");
+    EXPECT_GT(LitPixels(m_Device, 4, 4, measure.right, 28), 40);
+    EXPECT_EQ(LitPixels(m_Device, 0, 0, 64, 3), 0);
+    EXPECT_EQ(LitPixels(m_Device, 0, 29, 64, 64), 0);
+    EXPECT_EQ(LitPixels(m_Device, measure.right + 1, 0, 64, 64), 0);
+
+    const std::vector<DWORD> plain = draw("Balle");
+    // "B" is the same; the second letter differs, and the umlaut's dots lie
+    // above the x-height where the plain "a" has nothing.
+    int firstDiffers = 0, differs = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const bool different = umlaut[y * 64 + x] != plain[y * 64 + x];
+            differs += different ? 1 : 0;
+            firstDiffers += different && x < 10 ? 1 : 0;
+        }
+    EXPECT_EQ(firstDiffers, 0);
+    EXPECT_GT(differs, 3);
+
+    // Through a caller's sprite, wide text, centred in a rectangle.
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(Device(), &sprite), D3D_OK);
+    Clear(0xFF000000);
+    Device()->BeginScene();
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    RECT box{0, 32, 64, 64};
+    font->DrawTextW(sprite, L"i", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFF0000FF);
+    sprite->End();
+    Device()->EndScene();
+    m_Device.ReadBackBuffer();
+    EXPECT_EQ(LitPixels(m_Device, 0, 0, 64, 32), 0);
+    EXPECT_EQ(LitPixels(m_Device, 0, 32, 24, 64), 0);
+    EXPECT_EQ(LitPixels(m_Device, 40, 32, 64, 64), 0);
+    EXPECT_GT(LitPixels(m_Device, 24, 32, 40, 64), 5);
+    sprite->Release();
+    font->Release();
+}
