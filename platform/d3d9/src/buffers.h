@@ -1,0 +1,94 @@
+// Vertex and index buffers. Each keeps its contents in memory: Lock hands out
+// a pointer into that copy and records the range written, and the range
+// reaches the GL buffer when a draw needs it. A DISCARD lock orphans the GL
+// storage at that upload; NOOVERWRITE uploads without waiting for the GPU,
+// which is what the flag promises Direct3D.
+#pragma once
+
+#include "devicechild.h"
+
+#include <GL/glcorearb.h>
+
+#include <vector>
+
+namespace d3d9
+{
+
+class BufferStore
+{
+public:
+    BufferStore(UINT size, DWORD usage, D3DPOOL pool);
+    ~BufferStore();
+    BufferStore(const BufferStore&) = delete;
+    BufferStore& operator=(const BufferStore&) = delete;
+
+    // False when GL storage could not be made.
+    bool Create();
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+    // Sends the written range to GL; called at draw time.
+    void Upload();
+    GLuint Name() const { return m_Name; }
+    UINT Size() const { return static_cast<UINT>(m_Bytes.size()); }
+    DWORD Usage() const { return m_Usage; }
+    D3DPOOL Pool() const { return m_Pool; }
+    const unsigned char* Bytes() const { return m_Bytes.data(); }
+
+private:
+    std::vector<unsigned char> m_Bytes;
+    DWORD m_Usage;
+    D3DPOOL m_Pool;
+    GLuint m_Name = 0;
+    UINT m_DirtyBegin = 0;
+    UINT m_DirtyEnd = 0;
+    bool m_Orphan = false;
+    bool m_MustWait = false;
+    unsigned m_Locks = 0;
+};
+
+class VertexBuffer final : public Resource<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>
+{
+public:
+    VertexBuffer(Device& device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~VertexBuffer() override;
+
+    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
+    BufferStore& Store() { return m_Store; }
+
+protected:
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IDirect3DVertexBuffer9 || riid == IID_IDirect3DResource9;
+    }
+
+private:
+    BufferStore m_Store;
+    DWORD m_Fvf;
+};
+
+class IndexBuffer final : public Resource<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>
+{
+public:
+    IndexBuffer(Device& device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~IndexBuffer() override;
+
+    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
+    BufferStore& Store() { return m_Store; }
+    D3DFORMAT Format() const { return m_Format; }
+
+protected:
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IDirect3DIndexBuffer9 || riid == IID_IDirect3DResource9;
+    }
+
+private:
+    BufferStore m_Store;
+    D3DFORMAT m_Format;
+};
+
+} // namespace d3d9

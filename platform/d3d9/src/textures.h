@@ -1,0 +1,67 @@
+// 2D textures. Every level keeps its pixels in memory in the layout LockRect
+// exposes (rows padded to 4 bytes); unlocking a level that may have been
+// written uploads it to the GL texture.
+#pragma once
+
+#include "devicechild.h"
+#include "formats.h"
+
+#include <GL/glcorearb.h>
+
+#include <vector>
+
+namespace d3d9
+{
+
+class Texture final : public Resource<IDirect3DTexture9, D3DRTYPE_TEXTURE>
+{
+public:
+    Texture(Device& device, UINT width, UINT height, UINT levels, DWORD usage, const FormatInfo& format,
+            D3DPOOL pool);
+    ~Texture() override;
+
+    // False when GL storage could not be made.
+    bool Create();
+
+    DWORD SetLOD(DWORD LODNew) override;
+    DWORD GetLOD() override { return m_Lod; }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_Levels.size()); }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+    HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
+
+    GLuint Name() const { return m_Name; }
+    const FormatInfo& Format() const { return m_Format; }
+    UINT Width(UINT level) const { return m_Levels[level].width; }
+    UINT Height(UINT level) const { return m_Levels[level].height; }
+
+protected:
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IDirect3DTexture9 || riid == IID_IDirect3DBaseTexture9 ||
+               riid == IID_IDirect3DResource9;
+    }
+
+private:
+    struct MipLevel
+    {
+        UINT width;
+        UINT height;
+        UINT pitch;
+        std::vector<unsigned char> bytes;
+        unsigned locks = 0;
+        bool written = false;
+    };
+    void UploadLevel(UINT level);
+
+    std::vector<MipLevel> m_Levels;
+    DWORD m_Usage;
+    const FormatInfo& m_Format;
+    D3DPOOL m_Pool;
+    GLuint m_Name = 0;
+    DWORD m_Lod = 0;
+};
+
+} // namespace d3d9

@@ -1,0 +1,352 @@
+// The device itself: caps, status codes, state blocks, reset and loss, and
+// programs in the shader blob format.
+#include "d3d9testutil.h"
+
+#include "d3d9/shaderblob.h"
+
+#include <bit>
+
+namespace zet_test
+{
+namespace
+{
+
+using DeviceTest = D3D9Test;
+
+TEST(D3D9Values, StatusCodesHaveTheirDirect3DValues)
+{
+    EXPECT_EQ(static_cast<DWORD>(D3DERR_INVALIDCALL), 0x8876086Cu);
+    EXPECT_EQ(static_cast<DWORD>(D3DERR_DEVICELOST), 0x88760868u);
+    EXPECT_EQ(static_cast<DWORD>(D3DERR_DEVICENOTRESET), 0x88760869u);
+    EXPECT_EQ(static_cast<DWORD>(D3DERR_NOTAVAILABLE), 0x8876086Au);
+    EXPECT_EQ(static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY), 0x8876017Cu);
+    EXPECT_EQ(static_cast<DWORD>(E_OUTOFMEMORY), 0x8007000Eu);
+    EXPECT_EQ(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, 0x144u);
+    EXPECT_EQ(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 520u);
+}
+
+TEST_F(DeviceTest, CapsAndFormatsPassTheEnginesDeviceCheck)
+{
+    D3DCAPS9 caps{};
+    ASSERT_EQ(m_Device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_GE(caps.VertexShaderVersion, D3DVS_VERSION(1, 1));
+    EXPECT_GE(caps.PixelShaderVersion, D3DPS_VERSION(1, 1));
+    EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+    EXPECT_TRUE(caps.FVFCaps & D3DFVFCAPS_PSIZE);
+    EXPECT_GE(caps.MaxPointSize, 64.0f);
+    IDirect3D9* d3d = m_Headless.Direct3D();
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                     D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_TEXTURE,
+                                     D3DFMT_X8R8G8B8),
+              D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5),
+              D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                     D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_TEXTURE, D3DFMT_L8),
+              D3DERR_NOTAVAILABLE);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+    EXPECT_GT(mode.Width, 0u);
+}
+
+TEST_F(DeviceTest, ReferenceCountsFollowComRules)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    EXPECT_EQ(texture->AddRef(), 2u);
+    IDirect3DBaseTexture9* base = nullptr;
+    ASSERT_EQ(texture->QueryInterface(IID_IDirect3DBaseTexture9, reinterpret_cast<void**>(&base)), S_OK);
+    EXPECT_EQ(texture->Release(), 2u);
+    void* nothing = nullptr;
+    EXPECT_EQ(texture->QueryInterface(IID_IDirect3DVertexBuffer9, &nothing), E_NOINTERFACE);
+    IDirect3DDevice9* owner = nullptr;
+    ASSERT_EQ(texture->GetDevice(&owner), D3D_OK);
+    EXPECT_EQ(owner, m_Device);
+    owner->Release();
+    base->Release();
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
+DWORD Get(IDirect3DDevice9* device, D3DRENDERSTATETYPE state)
+{
+    DWORD value = 0;
+    device->GetRenderState(state, &value);
+    return value;
+}
+
+TEST_F(DeviceTest, RecordedBlockHoldsOnlyItsStatesAndLeavesTheDeviceAlone)
+{
+    // The particle manager's pattern: record a block, save everything,
+    // apply the block, draw, restore everything.
+    ASSERT_EQ(m_Device->BeginStateBlock(), D3D_OK);
+    m_Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    m_Device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    IDirect3DStateBlock9* additive = nullptr;
+    ASSERT_EQ(m_Device->EndStateBlock(&additive), D3D_OK);
+    EXPECT_EQ(Get(m_Device, D3DRS_ZWRITEENABLE), static_cast<DWORD>(TRUE)) << "recording changed the device";
+    EXPECT_EQ(Get(m_Device, D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    IDirect3DStateBlock9* saved = nullptr;
+    ASSERT_EQ(m_Device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+
+    ASSERT_EQ(additive->Apply(), D3D_OK);
+    EXPECT_EQ(Get(m_Device, D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(Get(m_Device, D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ONE));
+    EXPECT_EQ(Get(m_Device, D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CW)) << "not in the block";
+    DWORD mip = 0;
+    m_Device->GetSamplerState(0, D3DSAMP_MIPFILTER, &mip);
+    EXPECT_EQ(mip, static_cast<DWORD>(D3DTEXF_LINEAR));
+
+    // Additive blending shows in pixels while the block is applied.
+    ClearTo(0xFF202020);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    DrawQuad(m_Device, 0, 0, 64, 64, 0xFF101010);
+    EXPECT_TRUE(ColourNear(Read(10, 10), 0xFF303030)) << Hex(Read(10, 10));
+
+    ASSERT_EQ(saved->Apply(), D3D_OK);
+    EXPECT_EQ(Get(m_Device, D3DRS_ZWRITEENABLE), static_cast<DWORD>(TRUE));
+    EXPECT_EQ(Get(m_Device, D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(Get(m_Device, D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CW));
+    m_Device->GetSamplerState(0, D3DSAMP_MIPFILTER, &mip);
+    EXPECT_EQ(mip, static_cast<DWORD>(D3DTEXF_NONE));
+
+    // Capture refreshes only the recorded states.
+    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    ASSERT_EQ(additive->Capture(), D3D_OK);
+    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    m_Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    additive->Apply();
+    EXPECT_EQ(Get(m_Device, D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(Get(m_Device, D3DRS_FILLMODE), static_cast<DWORD>(D3DFILL_SOLID));
+
+    EXPECT_EQ(m_Device->EndStateBlock(&saved), D3DERR_INVALIDCALL) << "not recording";
+    additive->Release();
+    saved->Release();
+}
+
+TEST_F(DeviceTest, StateBlockForgetsAReleasedTexture)
+{
+    IDirect3DTexture9* texture = MakeTexture(m_Device, 1, 1, D3DFMT_A8R8G8B8, {0, 0, 0, 0});
+    m_Device->SetTexture(0, texture);
+    IDirect3DStateBlock9* saved = nullptr;
+    ASSERT_EQ(m_Device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+    m_Device->SetTexture(0, nullptr);
+    texture->Release();
+    saved->Apply();
+    IDirect3DBaseTexture9* bound = nullptr;
+    m_Device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    saved->Release();
+}
+
+TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesGoneAndRestoresDefaults)
+{
+    IDirect3DVertexBuffer9* dynamic = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                           &dynamic, nullptr),
+              D3D_OK);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DPRESENT_PARAMETERS parameters = m_Headless.Parameters();
+    parameters.BackBufferWidth = 48;
+    parameters.BackBufferHeight = 32;
+    EXPECT_EQ(m_Device->Reset(&parameters), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    dynamic->Release();
+    ASSERT_EQ(m_Device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(m_Device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(Get(m_Device, D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CCW));
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 48u);
+    EXPECT_EQ(desc.Height, 32u);
+    // The back buffer locks for reading, as screenshots do.
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const DWORD*>(locked.pBits)[47], 0xFF123456u);
+    back->UnlockRect();
+    back->Release();
+    D3DVIEWPORT9 viewport{};
+    m_Device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 48u);
+}
+
+TEST_F(DeviceTest, ScenesAndPresent)
+{
+    EXPECT_EQ(m_Device->EndScene(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_Device->BeginScene(), D3DERR_INVALIDCALL);
+    ClearTo(0xFF00FF00);
+    ASSERT_EQ(m_Device->EndScene(), D3D_OK);
+    EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // The back buffer still holds the frame after Present.
+    EXPECT_EQ(Read(3, 3), 0xFF00FF00u);
+    EXPECT_EQ(m_Device->SetDialogBoxMode(TRUE), D3D_OK);
+}
+
+TEST_F(DeviceTest, DeviceIsLostWhenItsWindowGoes)
+{
+    // A window handle that no longer names the window: present reports the
+    // loss, and a reset on a new window recovers.
+    win32::ForgetWindow(m_Headless.Window());
+    EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    HWND again = win32::HwndOf(m_Headless.SdlWindow());
+    D3DPRESENT_PARAMETERS parameters = m_Headless.Parameters();
+    parameters.hDeviceWindow = again;
+    ASSERT_EQ(m_Device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(m_Device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+// The base terrain pair, written by hand in the blob format: position by the
+// matrix in c0..c3, colour 0 in v4, texture coordinates in v5..v8; the pixel
+// program blends texture 1 to 2 by texture 0's red, then towards texture 3
+// by its blue, and multiplies by diffuse plus specular.
+std::vector<DWORD> TerrainVertexProgram()
+{
+    const char* body =
+        "void zet_main()\n{\n"
+        "    zet_oPos = vec4(dot(zet_v0, zet_c[0]), dot(zet_v0, zet_c[1]), dot(zet_v0, zet_c[2]),\n"
+        "                    dot(zet_v0, zet_c[3]));\n"
+        "    zet_oD0 = zet_v4;\n    zet_oD1 = zet_c[19];\n"
+        "    zet_oT0 = zet_v5;\n    zet_oT1 = zet_v6;\n    zet_oT2 = zet_v7;\n    zet_oT3 = zet_v8;\n}\n";
+    return d3d9blob::Build(D3DVS_VERSION(1, 1),
+                           {{0, D3DDECLUSAGE_POSITION, 0},
+                            {4, D3DDECLUSAGE_COLOR, 0},
+                            {5, D3DDECLUSAGE_TEXCOORD, 0},
+                            {6, D3DDECLUSAGE_TEXCOORD, 1},
+                            {7, D3DDECLUSAGE_TEXCOORD, 2},
+                            {8, D3DDECLUSAGE_TEXCOORD, 3}},
+                           body);
+}
+
+std::vector<DWORD> TerrainPixelProgram()
+{
+    const char* body =
+        "void zet_main()\n{\n"
+        "    vec4 c1 = vec4(1.0, 0.0, 0.0, 0.0);\n    vec4 c2 = vec4(0.0, 0.0, 1.0, 0.0);\n"
+        "    vec4 t0 = texture(zet_s0, zet_oT0.xy);\n    vec4 t1 = texture(zet_s1, zet_oT1.xy);\n"
+        "    vec4 t2 = texture(zet_s2, zet_oT2.xy);\n    vec4 t3 = texture(zet_s3, zet_oT3.xy);\n"
+        "    vec4 r1 = vec4(dot(t0.rgb, c1.rgb));\n    r1 = mix(t2, t1, r1);\n"
+        "    zet_r0 = vec4(dot(t0.rgb, c2.rgb));\n    zet_r0 = mix(t3, r1, zet_r0);\n"
+        "    zet_r0.rgb = zet_r0.rgb * (clamp(zet_oD0.rgb, 0.0, 1.0) + clamp(zet_oD1.rgb, 0.0, 1.0));\n"
+        "}\n";
+    return d3d9blob::Build(D3DPS_VERSION(1, 1), {}, body);
+}
+
+struct TerrainVertex
+{
+    float x, y, z;
+    DWORD colour;
+    float uv[4][2];
+};
+
+TEST_F(DeviceTest, HandWrittenShaderBlobsDrawTheTerrainBlend)
+{
+    const std::vector<DWORD> vs = TerrainVertexProgram(), ps = TerrainPixelProgram();
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexShader(vs.data(), &vertexShader), D3D_OK);
+    ASSERT_EQ(m_Device->CreatePixelShader(ps.data(), &pixelShader), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+                                          {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 2},
+                                          {0, 40, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 3},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+
+    // Blend map: red 0.25 and blue 0.5; base textures red, green, blue.
+    IDirect3DTexture9* blend = MakeTexture(m_Device, 2, 2, D3DFMT_A8R8G8B8, {0x80, 0x00, 0x40, 0xFF});
+    IDirect3DTexture9* base0 = MakeTexture(m_Device, 2, 2, D3DFMT_A8R8G8B8, {0x00, 0x00, 0xFF, 0xFF});
+    IDirect3DTexture9* base1 = MakeTexture(m_Device, 2, 2, D3DFMT_A8R8G8B8, {0x00, 0xFF, 0x00, 0xFF});
+    IDirect3DTexture9* base2 = MakeTexture(m_Device, 2, 2, D3DFMT_A8R8G8B8, {0xFF, 0x00, 0x00, 0xFF});
+    IDirect3DTexture9* textures[4] = {blend, base0, base1, base2};
+    for (DWORD i = 0; i < 4; ++i)
+        m_Device->SetTexture(i, textures[i]);
+
+    // c0..c3: the transposed matrix that maps the quad -1..1 onto clip space.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Device->SetVertexShaderConstantF(0, identity, 4);
+    // c19 = (0.2, 0.2, 0.2, 1): vertex colour 0.6 grey + 0.2 = 0.8
+    const float c19[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    m_Device->SetVertexShaderConstantF(19, c19, 1);
+    m_Device->SetVertexDeclaration(declaration);
+    m_Device->SetVertexShader(vertexShader);
+    m_Device->SetPixelShader(pixelShader);
+    TerrainVertex quad[4] = {};
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i].x = corners[i][0];
+        quad[i].y = corners[i][1];
+        quad[i].z = 0.5f;
+        quad[i].colour = 0xFF999999;
+    }
+    ClearTo(0xFF000000);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TerrainVertex)), D3D_OK);
+    // (B (R t0 + (1 - R) t1) + (1 - B) t2) * 0.8 with R = 0.25, B = 0.5:
+    // red 0.125, green 0.375, blue 0.5, times 0.8.
+    const DWORD got = Read(32, 32);
+    EXPECT_TRUE(ColourNear(got, D3DCOLOR_XRGB(26, 77, 102), 3)) << Hex(got);
+
+    // A pixel program works over fixed-function vertex processing too.
+    m_Device->SetVertexShader(nullptr);
+    m_Device->SetFVF(kScreenFvf);
+    m_Device->SetTexture(0, blend);
+    const std::vector<DWORD> flat =
+        d3d9blob::Build(D3DPS_VERSION(1, 1), {}, "void zet_main() { zet_r0 = zet_pc[0]; }");
+    IDirect3DPixelShader9* constant = nullptr;
+    ASSERT_EQ(m_Device->CreatePixelShader(flat.data(), &constant), D3D_OK);
+    const float yellow[4] = {1, 1, 0, 1};
+    m_Device->SetPixelShaderConstantF(0, yellow, 1);
+    m_Device->SetPixelShader(constant);
+    DrawQuad(m_Device, 0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_EQ(Read(32, 32), 0xFFFFFF00u);
+
+    m_Device->SetPixelShader(nullptr);
+    m_Device->SetVertexDeclaration(nullptr);
+    for (DWORD i = 0; i < 4; ++i)
+    {
+        m_Device->SetTexture(i, nullptr);
+        textures[i]->Release();
+    }
+    constant->Release();
+    declaration->Release();
+    vertexShader->Release();
+    pixelShader->Release();
+}
+
+TEST_F(DeviceTest, BadShaderBlobsAreRejected)
+{
+    IDirect3DVertexShader9* shader = nullptr;
+    const DWORD garbage[8] = {0xFFFE0101, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(m_Device->CreateVertexShader(garbage, &shader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_Device->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
+    const std::vector<DWORD> pixel =
+        d3d9blob::Build(D3DPS_VERSION(1, 1), {}, "void zet_main() { zet_r0 = 1.0; }");
+    EXPECT_EQ(m_Device->CreateVertexShader(pixel.data(), &shader), D3DERR_INVALIDCALL) << "pixel program";
+    const std::vector<DWORD> broken =
+        d3d9blob::Build(D3DVS_VERSION(1, 1), {}, "void zet_main() { nonsense; }");
+    EXPECT_EQ(m_Device->CreateVertexShader(broken.data(), &shader), D3DERR_INVALIDCALL);
+    std::vector<DWORD> lying = d3d9blob::Build(D3DVS_VERSION(1, 1), {}, "void zet_main() {}");
+    lying[4] = 1000; // text longer than the blob
+    EXPECT_EQ(m_Device->CreateVertexShader(lying.data(), &shader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(shader, nullptr);
+}
+
+} // namespace
+} // namespace zet_test

@@ -1,0 +1,191 @@
+// Textures and buffers: sizes, pitches, lock rules and the dynamic-buffer
+// pattern of the engine's sprite and particle batches.
+#include "d3d9testutil.h"
+
+namespace zet_test
+{
+namespace
+{
+
+using ResourceTest = D3D9Test;
+
+TEST_F(ResourceTest, TextureLevelsKeepNonPowerOfTwoSizesAndPadRows)
+{
+    // Caps claim any size, so a 5 x 3 texture stays 5 x 3 with a full chain
+    // 5 x 3, 2 x 1, 1 x 1.
+    D3DCAPS9 caps{};
+    m_Device->GetDeviceCaps(&caps);
+    EXPECT_EQ(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL), 0u);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(5, 3, 0, 0, D3DFMT_L8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(texture->GetLevelCount(), 3u);
+    const UINT sizes[3][2] = {{5, 3}, {2, 1}, {1, 1}};
+    for (UINT level = 0; level < 3; ++level)
+    {
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, sizes[level][0]);
+        EXPECT_EQ(desc.Height, sizes[level][1]);
+        EXPECT_EQ(desc.Format, D3DFMT_L8);
+        EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+    }
+    D3DSURFACE_DESC desc{};
+    EXPECT_EQ(texture->GetLevelDesc(3, &desc), D3DERR_INVALIDCALL);
+    // Rows of one byte per pixel are padded to four bytes.
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 8);
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL) << "level already locked";
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+    // A sub-rectangle lock points at its first pixel; outside rectangles fail.
+    D3DLOCKED_RECT whole{}, part{};
+    texture->LockRect(0, &whole, nullptr, D3DLOCK_READONLY);
+    texture->UnlockRect(0);
+    const RECT inside{2, 1, 4, 3};
+    ASSERT_EQ(texture->LockRect(0, &part, &inside, 0), D3D_OK);
+    EXPECT_EQ(static_cast<unsigned char*>(part.pBits) - static_cast<unsigned char*>(whole.pBits), 8 + 2);
+    texture->UnlockRect(0);
+    const RECT outside{2, 1, 6, 3};
+    EXPECT_EQ(texture->LockRect(0, &part, &outside, 0), D3DERR_INVALIDCALL);
+    texture->Release();
+}
+
+TEST_F(ResourceTest, TextureCreationRejectsBadArguments)
+{
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(m_Device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(ResourceTest, BufferLocksAreCheckedAgainstTheSize)
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(60, 8, &data, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(buffer->Lock(65, 0, &data, 0), D3DERR_INVALIDCALL);
+    void* start = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &start, 0), D3D_OK);
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(16, 0, &data, D3DLOCK_NOSYSLOCK), D3D_OK);
+    EXPECT_EQ(static_cast<char*>(data) - static_cast<char*>(start), 16);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
+    D3DVERTEXBUFFER_DESC desc{};
+    buffer->GetDesc(&desc);
+    EXPECT_EQ(desc.Size, 64u);
+    EXPECT_EQ(desc.Format, D3DFMT_VERTEXDATA);
+    EXPECT_EQ(desc.Type, D3DRTYPE_VERTEXBUFFER);
+    buffer->Release();
+}
+
+TEST_F(ResourceTest, DynamicBufferLocksThatWrapDrawEveryBatch)
+{
+    // Room for two quads: the third lock wraps to 0 with DISCARD while the
+    // first two draws may still read the old storage.
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(12 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                           kScreenFvf, D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    ClearTo(0xFF000000);
+    m_Device->SetFVF(kScreenFvf);
+    m_Device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    const DWORD colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    UINT position = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        DWORD flags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
+        if (position + 6 > 12)
+        {
+            position = 0;
+            flags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
+        }
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(position * sizeof(ScreenVertex), 6 * sizeof(ScreenVertex), &data, flags),
+                  D3D_OK);
+        Quad(static_cast<ScreenVertex*>(data), i * 20.0f, 0, i * 20.0f + 16, 16, colours[i]);
+        buffer->Unlock();
+        ASSERT_EQ(m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, position, 2), D3D_OK);
+        position += 6;
+    }
+    m_Headless.ReadBackBuffer();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_Headless.Pixel(i * 20 + 8, 8), colours[i]) << "batch " << i;
+    m_Device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+TEST_F(ResourceTest, IndexedDrawsFromBuffersAndFromMemory)
+{
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED,
+                                           &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_Device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    const ScreenVertex quad[4] = {{10, 10, 0, 1, 0xFFFF00FF, 0, 0},
+                                  {30, 10, 0, 1, 0xFFFF00FF, 1, 0},
+                                  {30, 30, 0, 1, 0xFFFF00FF, 1, 1},
+                                  {10, 30, 0, 1, 0xFFFF00FF, 0, 1}};
+    const WORD list[6] = {0, 1, 2, 2, 3, 0};
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof quad);
+    vertices->Unlock();
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, list, sizeof list);
+    indices->Unlock();
+    ClearTo(0xFF000000);
+    m_Device->SetFVF(kScreenFvf);
+    m_Device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    m_Device->SetIndices(indices);
+    ASSERT_EQ(m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 2, 2), D3DERR_INVALIDCALL)
+        << "indices beyond the buffer";
+    EXPECT_EQ(Read(20, 20), 0xFFFF00FFu);
+
+    // From memory, with a minimum index: vertices below it are never read.
+    ScreenVertex shifted[6] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        shifted[i + 2] = quad[i];
+        shifted[i + 2].x += 30;
+        shifted[i + 2].colour = 0xFF00FFFF;
+    }
+    const WORD shiftedList[6] = {2, 3, 4, 4, 5, 2};
+    ASSERT_EQ(m_Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 2, shiftedList, D3DFMT_INDEX16,
+                                               shifted, sizeof(ScreenVertex)),
+              D3D_OK);
+    m_Headless.ReadBackBuffer();
+    EXPECT_EQ(m_Headless.Pixel(50, 20), 0xFF00FFFFu);
+    EXPECT_EQ(m_Headless.Pixel(20, 20), 0xFFFF00FFu);
+    // Drawing from memory unbinds stream 0 and the indices.
+    IDirect3DIndexBuffer9* bound = indices;
+    m_Device->GetIndices(&bound);
+    EXPECT_EQ(bound, nullptr);
+    vertices->Release();
+    indices->Release();
+}
+
+TEST_F(ResourceTest, ReleasingABoundTextureUnbindsIt)
+{
+    IDirect3DTexture9* texture = MakeTexture(m_Device, 1, 1, D3DFMT_A8R8G8B8, {0, 0, 0xFF, 0xFF});
+    m_Device->SetTexture(0, texture);
+    EXPECT_EQ(texture->Release(), 0u);
+    IDirect3DBaseTexture9* bound = nullptr;
+    m_Device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    ClearTo(0xFF000000);
+    EXPECT_EQ(DrawQuad(m_Device, 0, 0, 64, 64, 0xFF00FF00), D3D_OK);
+    EXPECT_EQ(Read(5, 5), 0xFF00FF00u);
+}
+
+} // namespace
+} // namespace zet_test
