@@ -30,6 +30,7 @@ inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
     Put16(out, value >> 16);
 }
 
+// Other bit counts get only padding bytes (for files that must be refused).
 // Pixel byte (x, row) = row * 16 + x for 8 bits (row counted in file order);
 // for 24 bits the three bytes of a pixel are (row*16+x, 0x80|x, 0x40|row).
 // Palette entry i is (blue i, green 255-i, red i/2).
@@ -73,7 +74,7 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout)
             const auto value = static_cast<std::uint8_t>(row * 16 + static_cast<std::uint32_t>(x));
             if (layout.bitCount == 8)
                 line[static_cast<std::size_t>(x)] = value;
-            else
+            else if (layout.bitCount == 24)
             {
                 line[static_cast<std::size_t>(x) * 3] = value;
                 line[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(0x80 | x);
