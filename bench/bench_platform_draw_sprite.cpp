@@ -1,0 +1,88 @@
+// The ID3DXSprite way of the platform drawing benchmark: 500 textured
+// 12 x 12 quads per frame at 1024 x 768, alpha blended, drawn headless.
+// Frames end with Present and glFinish so the time covers the GPU work (the
+// offscreen window swaps nothing). The quads, texels and frame are those of
+// the RawGL and DrawPrimitive ways in bench_platform_draw.cpp; the sprite
+// draws each quad with its own Draw call, as the engine's sprite batches do.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "d3d9/d3d9.h"
+#include "d3dx/d3dx9.h"
+#include "win32/handles.h"
+
+namespace
+{
+constexpr UINT kWidth = 1024, kHeight = 768;
+constexpr int kQuads = 500;
+
+void SpriteDraw(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return state.SkipWithError("no video");
+    SDL_Window* window =
+        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kWidth;
+    parameters.BackBufferHeight = kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = win32::HwndOf(window);
+    parameters.Windowed = TRUE;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (window == nullptr || d3d == nullptr ||
+        FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
+                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+        return state.SkipWithError("no device");
+    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+
+    IDirect3DTexture9* texture = nullptr;
+    device->CreateTexture(12, 12, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    D3DLOCKED_RECT locked{};
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            reinterpret_cast<DWORD*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch)[x] =
+                0x80FF8000u | static_cast<DWORD>(x * 20) | static_cast<DWORD>(y * 10) << 8;
+    texture->UnlockRect(0);
+    ID3DXSprite* sprite = nullptr;
+    D3DXCreateSprite(device, &sprite);
+
+    std::vector<D3DXVECTOR3> positions;
+    for (int i = 0; i < kQuads; ++i)
+        positions.emplace_back(static_cast<float>((i * 37) % (kWidth - 12)),
+                               static_cast<float>((i * 53) % (kHeight - 12)), 0.0f);
+    for (auto _ : state)
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        for (const D3DXVECTOR3& position : positions)
+            sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF);
+        sprite->End();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+
+    sprite->Release();
+    texture->Release();
+    device->Release();
+    d3d->Release();
+    win32::ForgetWindow(parameters.hDeviceWindow);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+} // namespace
+
+BENCHMARK(SpriteDraw)->Name("Sprite")->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
