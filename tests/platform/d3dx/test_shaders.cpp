@@ -6,9 +6,10 @@ namespace
 {
 using Shaders = d3dx_test::DeviceTest;
 
+// A Windows name for a file of the source tree: drive Z: is the Linux root.
 std::string DataPath(const char* name)
 {
-    return std::string(ZET_D3DX_TEST_DATA) + "/" + name;
+    return std::string("Z:") + ZET_D3DX_TEST_DATA + "/" + name;
 }
 
 struct TerrainVertex

@@ -31,16 +31,23 @@ TEST_F(Sprite, TexelsLandOnPixelsAndBlend)
     Device()->EndScene();
     m_Device.ReadBackBuffer();
 
-    EXPECT_EQ(m_Device.Pixel(10, 20), 0xFFFF0000u);
-    EXPECT_EQ(m_Device.Pixel(13, 21), 0xFF00FF00u);
-    EXPECT_EQ(m_Device.Pixel(11, 22), 0xFF0000FFu);
-    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(12, 23), 0xFF808080u));
+    // Texel centres sit on pixel centres: a misplacement by half a pixel
+    // would mix neighbouring rows half and half. The tolerance leaves room
+    // for the device's sub-pixel nudge of its top-left rule.
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(10, 20), 0xFFFF0000u, 6))
+        << std::hex << m_Device.Pixel(10, 20);
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(13, 21), 0xFF00FF00u, 6))
+        << std::hex << m_Device.Pixel(13, 21);
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(11, 22), 0xFF0000FFu, 6))
+        << std::hex << m_Device.Pixel(11, 22);
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(12, 23), 0xFF808080u, 6))
+        << std::hex << m_Device.Pixel(12, 23);
     EXPECT_EQ(m_Device.Pixel(9, 20), 0xFF000000u);
     EXPECT_EQ(m_Device.Pixel(14, 20), 0xFF000000u);
     EXPECT_EQ(m_Device.Pixel(10, 19), 0xFF000000u);
     EXPECT_EQ(m_Device.Pixel(10, 24), 0xFF000000u);
-    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(38, 38), 0xFF800000u));
-    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(41, 40), 0xFF000080u));
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(38, 38), 0xFF800000u, 6));
+    EXPECT_TRUE(zet_test::ColourNear(m_Device.Pixel(41, 40), 0xFF000080u, 6));
     EXPECT_EQ(m_Device.Pixel(37, 38), 0xFF000000u);
     sprite->Release();
     texture->Release();
