@@ -1,0 +1,98 @@
+// CBoundaryList: the sorted extents of one level of the collision pass.
+//
+// Each ball contributes an opening node (the truncated minimum of its box on
+// the level's axis) and a closing node (the truncated maximum). The order is
+// ascending key and, among equal keys, the node inserted last first: the
+// order that inserting each node before the first node with a key greater
+// than or equal to its own produces. Sorting after all insertions gives that
+// order without the quadratic insertion.
+//
+// Ownership: the nodes live in storage the caller owns (the collision pass's
+// arena, reserved once); the list only arranges them. Nothing is allocated
+// here, so a level costs no heap traffic.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/ball.h"
+
+enum EBoundaryType
+{
+    BOUNDARY_OPENING = 30,
+    BOUNDARY_CLOSING = 31,
+};
+
+struct SBoundaryNode
+{
+    int key = 9999;
+    // Insertion number times two, plus 1 for a closing node: the order among
+    // equal keys and the type in one field, keeping the node at 16 bytes.
+    std::uint32_t order = 0;
+    CBall_Object* ball = nullptr;
+
+    EBoundaryType GetType() const { return (order & 1u) != 0 ? BOUNDARY_CLOSING : BOUNDARY_OPENING; }
+    std::uint32_t GetInsertion() const { return order >> 1; }
+};
+
+// Truncates a box coordinate towards zero. Coordinates beyond a billion (only
+// a runaway or NaN position gives them) are pinned, so the conversion is
+// always defined and every key stays far from the int limits.
+inline int BoundaryKey(float coordinate)
+{
+    constexpr float kLimit = 1.0e9f;
+    if (!(coordinate > -kLimit))
+        return -1000000000;
+    if (!(coordinate < kLimit))
+        return 1000000000;
+    return static_cast<int>(coordinate);
+}
+
+class CBoundaryList
+{
+public:
+    // storage and scratch each hold capacity nodes and must outlive the
+    // list's use of them. Empties the list.
+    void Attach(SBoundaryNode* storage, SBoundaryNode* scratch, int capacity);
+
+    // Empties the list; the storage stays attached.
+    void Clear();
+
+    // Appends a node; false (and nothing changes) when the storage is full.
+    bool Insert(int key, EBoundaryType type, CBall_Object* ball);
+
+    // Puts the nodes into the list's order.
+    void Sort();
+
+    // True when every neighbouring pair is in the list's order: the lower key
+    // first, and for equal keys the later insertion first. Called by tests
+    // and, after every sort, by debug builds.
+    bool Validate() const;
+
+    int GetCount() const { return m_nCount; }
+    const SBoundaryNode& operator[](int index) const { return m_pNodes[index]; }
+    const SBoundaryNode* begin() const { return m_pNodes; }
+    const SBoundaryNode* end() const { return m_pNodes + m_nCount; }
+
+private:
+    static bool Precedes(const SBoundaryNode& a, const SBoundaryNode& b)
+    {
+        return a.key < b.key || (a.key == b.key && a.order > b.order);
+    }
+
+    void InsertionSort();
+    void CountingSort(int minKey, int range);
+
+    // Counting sort pays for every key of the range; above this it sorts by
+    // comparison instead.
+    static constexpr int kMaxBuckets = 4096;
+
+    SBoundaryNode* m_pNodes = nullptr;
+    SBoundaryNode* m_pScratch = nullptr;
+    int m_nCapacity = 0;
+    int m_nCount = 0;
+    std::uint32_t m_nInsertions = 0;
+    // The counting sort relies on the nodes standing in insertion order.
+    bool m_bInInsertionOrder = true;
+    std::array<int, kMaxBuckets + 1> m_anBuckets{};
+};
