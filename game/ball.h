@@ -7,6 +7,8 @@
 // references; a partner pointer is a plain pointer into the same set.
 #pragma once
 
+#include <cstdint>
+
 #include "misc/referencecount.h"
 
 class CUnknownObject : public CReferenceCounter
@@ -60,4 +62,8 @@ public:
     float m_fVY = 0.0f;
     // Shown in the statistics lines; nothing changes it.
     int m_nCount = 0;
+
+    // The collision pass's mark of the last pass that saw this ball; a ball
+    // already marked by the running pass is listed twice.
+    std::uint32_t m_nPassMark = 0;
 };

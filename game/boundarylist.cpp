@@ -8,6 +8,9 @@ namespace
 {
 // Below this many nodes a straight insertion sort beats any setup cost.
 constexpr int kInsertionSortLimit = 24;
+// Moves per node the insertion finishing a bucket pass may take before the
+// sort falls back to comparisons.
+constexpr long long kMovesPerNode = 16;
 } // namespace
 
 void CBoundaryList::Attach(SBoundaryNode* storage, SBoundaryNode* scratch, int capacity)
@@ -25,83 +28,107 @@ void CBoundaryList::Clear()
     m_bInInsertionOrder = true;
 }
 
-bool CBoundaryList::Insert(int key, EBoundaryType type, CBall_Object* ball)
+bool CBoundaryList::InsertBalls(CBall_Object* const* balls, int count, int low)
 {
-    if (m_nCount >= m_nCapacity || m_nInsertions >= 0x7FFFFFFFu)
+    if (count < 0 || count > (m_nCapacity - m_nCount) / 2 || low < BALLBOX_MINX || low > BALLBOX_MINY)
         return false;
-    SBoundaryNode& node = m_pNodes[m_nCount++];
-    node.key = key;
-    node.order = (m_nInsertions++ << 1) | (type == BOUNDARY_CLOSING ? 1u : 0u);
-    node.ball = ball;
+    if (count == 0)
+        return true;
+    // Locals rather than members: stores into the nodes would otherwise
+    // force the count and key bounds back to memory on every node.
+    SBoundaryNode* node = m_pNodes + m_nCount;
+    std::uint32_t order = static_cast<std::uint32_t>(m_nInsertions) << 1;
+    int minKey = m_nCount == 0 ? BoundaryKey(balls[0]->m_afWorldBox[low]) : m_nMinKey;
+    int maxKey = m_nCount == 0 ? minKey : m_nMaxKey;
+    for (int i = 0; i < count; ++i)
+    {
+        CBall_Object* const ball = balls[i];
+        const int opening = BoundaryKey(ball->m_afWorldBox[low]);
+        const int closing = BoundaryKey(ball->m_afWorldBox[low + 1]);
+        node[0] = {opening, order, ball};
+        node[1] = {closing, order + 3, ball}; // next insertion, closing
+        node += 2;
+        order += 4;
+        minKey = std::min(minKey, std::min(opening, closing));
+        maxKey = std::max(maxKey, std::max(opening, closing));
+    }
+    m_nCount += 2 * count;
+    m_nInsertions += 2 * count;
+    m_nMinKey = minKey;
+    m_nMaxKey = maxKey;
     return true;
 }
 
+// A bucket pass on the keys' high bits, then insertion to put each bucket
+// in order. The pass walks the nodes from the last inserted to the first, so
+// within a bucket equal keys already stand latest insertion first; with one
+// key per bucket on a list still in insertion order that is the final order.
 void CBoundaryList::Sort()
 {
-    if (m_nCount <= 1)
-    {
-        m_bInInsertionOrder = false;
-        return;
-    }
+    const bool inInsertionOrder = m_bInInsertionOrder;
+    m_bInInsertionOrder = false;
     if (m_nCount <= kInsertionSortLimit)
     {
-        InsertionSort();
-        m_bInInsertionOrder = false;
+        InsertionSort(m_pNodes, m_nCount, static_cast<long long>(m_nCount) * m_nCount);
         return;
     }
 
-    int minKey = m_pNodes[0].key;
-    int maxKey = minKey;
-    for (int i = 1; i < m_nCount; ++i)
-    {
-        minKey = std::min(minKey, m_pNodes[i].key);
-        maxKey = std::max(maxKey, m_pNodes[i].key);
-    }
-    // Keys are pinned to +-1e9 (BoundaryKey), but the list takes any int.
-    const long long range = static_cast<long long>(maxKey) - minKey;
-    if (m_bInInsertionOrder && range < kMaxBuckets && range <= 4LL * m_nCount + 512)
-        CountingSort(minKey, static_cast<int>(range));
-    else
-        std::sort(m_pNodes, m_pNodes + m_nCount, Precedes);
-    m_bInInsertionOrder = false;
-}
+    const long long range = static_cast<long long>(m_nMaxKey) - m_nMinKey;
+    const long long wantedBuckets = std::min<long long>(kMaxBuckets, std::max(16, m_nCount));
+    int shift = 0;
+    while ((range >> shift) + 1 > wantedBuckets)
+        ++shift;
+    const int buckets = static_cast<int>(range >> shift) + 1;
+    const bool exact = shift == 0 && inInsertionOrder;
 
-void CBoundaryList::InsertionSort()
-{
-    for (int i = 1; i < m_nCount; ++i)
-    {
-        const SBoundaryNode node = m_pNodes[i];
-        int j = i;
-        while (j > 0 && Precedes(node, m_pNodes[j - 1]))
-        {
-            m_pNodes[j] = m_pNodes[j - 1];
-            --j;
-        }
-        m_pNodes[j] = node;
-    }
-}
-
-// One stable pass over the nodes from the last inserted to the first: equal
-// keys therefore land latest insertion first, as the list's order requires.
-void CBoundaryList::CountingSort(int minKey, int range)
-{
-    int* const buckets = m_anBuckets.data();
-    std::memset(buckets, 0, sizeof(int) * static_cast<std::size_t>(range + 1));
+    int* const bucket = m_anBuckets.data();
+    std::memset(bucket, 0, sizeof(int) * static_cast<std::size_t>(buckets));
+    const long long minKey = m_nMinKey;
+    auto bucketOf = [minKey, shift](int key) { return static_cast<int>((key - minKey) >> shift); };
     for (int i = 0; i < m_nCount; ++i)
-        ++buckets[m_pNodes[i].key - minKey];
+        ++bucket[bucketOf(m_pNodes[i].key)];
     int start = 0;
-    for (int k = 0; k <= range; ++k)
+    for (int b = 0; b < buckets; ++b)
     {
-        const int count = buckets[k];
-        buckets[k] = start;
+        const int count = bucket[b];
+        bucket[b] = start;
         start += count;
     }
     for (int i = m_nCount - 1; i >= 0; --i)
     {
         const SBoundaryNode& node = m_pNodes[i];
-        m_pScratch[buckets[node.key - minKey]++] = node;
+        m_pScratch[bucket[bucketOf(node.key)]++] = node;
     }
     std::swap(m_pNodes, m_pScratch);
+    if (exact)
+        return;
+    // Each node moves within its bucket only, a few places for an even
+    // spread of keys. A skewed spread (a runaway ball far from the rest
+    // crowds the others into one bucket) would make that quadratic: past a
+    // budget of moves the rest is left to a comparison sort.
+    if (!InsertionSort(m_pNodes, m_nCount, kMovesPerNode * static_cast<long long>(m_nCount)))
+        std::sort(m_pNodes, m_pNodes + m_nCount, Precedes);
+}
+
+bool CBoundaryList::InsertionSort(SBoundaryNode* nodes, int count, long long moveBudget)
+{
+    for (int i = 1; i < count; ++i)
+    {
+        if (!Precedes(nodes[i], nodes[i - 1]))
+            continue;
+        const SBoundaryNode node = nodes[i];
+        int j = i;
+        do
+        {
+            nodes[j] = nodes[j - 1];
+            --j;
+        } while (j > 0 && Precedes(node, nodes[j - 1]));
+        nodes[j] = node;
+        moveBudget -= i - j;
+        if (moveBudget < 0)
+            return false;
+    }
+    return true;
 }
 
 bool CBoundaryList::Validate() const

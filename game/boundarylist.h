@@ -41,11 +41,10 @@ struct SBoundaryNode
 inline int BoundaryKey(float coordinate)
 {
     constexpr float kLimit = 1.0e9f;
-    if (!(coordinate > -kLimit))
-        return -1000000000;
-    if (!(coordinate < kLimit))
-        return 1000000000;
-    return static_cast<int>(coordinate);
+    // Written so that NaN fails the first test; both compile to min/max.
+    float pinned = coordinate > -kLimit ? coordinate : -kLimit;
+    pinned = pinned < kLimit ? pinned : kLimit;
+    return static_cast<int>(pinned);
 }
 
 class CBoundaryList
@@ -59,7 +58,27 @@ public:
     void Clear();
 
     // Appends a node; false (and nothing changes) when the storage is full.
-    bool Insert(int key, EBoundaryType type, CBall_Object* ball);
+    bool Insert(int key, EBoundaryType type, CBall_Object* ball)
+    {
+        if (m_nCount >= m_nCapacity)
+            return false;
+        SBoundaryNode& node = m_pNodes[m_nCount];
+        node.key = key;
+        // The capacity is an int, so the insertion number fits 31 bits.
+        node.order =
+            (static_cast<std::uint32_t>(m_nInsertions++) << 1) | (type == BOUNDARY_CLOSING ? 1u : 0u);
+        node.ball = ball;
+        m_nMinKey = m_nCount == 0 || key < m_nMinKey ? key : m_nMinKey;
+        m_nMaxKey = m_nCount == 0 || key > m_nMaxKey ? key : m_nMaxKey;
+        ++m_nCount;
+        return true;
+    }
+
+    // Appends an opening and a closing node for each ball: the truncated
+    // minimum and maximum of its world box from box index low (BALLBOX_MINX
+    // or BALLBOX_MINY). The balls must not be null. False (and nothing
+    // changes) when the storage cannot take them all.
+    bool InsertBalls(CBall_Object* const* balls, int count, int low);
 
     // Puts the nodes into the list's order.
     void Sort();
@@ -80,19 +99,23 @@ private:
         return a.key < b.key || (a.key == b.key && a.order > b.order);
     }
 
-    void InsertionSort();
-    void CountingSort(int minKey, int range);
+    // False when the moves exceed moveBudget; the nodes are then a
+    // permutation of the input, partly sorted.
+    static bool InsertionSort(SBoundaryNode* nodes, int count, long long moveBudget);
 
-    // Counting sort pays for every key of the range; above this it sorts by
-    // comparison instead.
+    // The bucket pass of the sort spreads the nodes over at most this many
+    // buckets (about one node per bucket for shorter lists).
     static constexpr int kMaxBuckets = 4096;
 
     SBoundaryNode* m_pNodes = nullptr;
     SBoundaryNode* m_pScratch = nullptr;
     int m_nCapacity = 0;
     int m_nCount = 0;
-    std::uint32_t m_nInsertions = 0;
-    // The counting sort relies on the nodes standing in insertion order.
+    int m_nInsertions = 0;
+    int m_nMinKey = 0;
+    int m_nMaxKey = 0;
+    // Until the first sort the nodes stand in insertion order, which lets a
+    // bucket pass over whole keys finish the sort on its own.
     bool m_bInInsertionOrder = true;
-    std::array<int, kMaxBuckets + 1> m_anBuckets{};
+    std::array<int, kMaxBuckets> m_anBuckets{};
 };

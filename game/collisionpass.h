@@ -89,7 +89,10 @@ private:
     };
 
     void SplitLevel(int begin, int count, int axis, int nextAxis);
-    bool Push(const SPendingCluster& cluster);
+    // The pair test over count balls without nulls, taking the faster way
+    // the list allows.
+    void TestPairs(CBall_Object* const* balls, int count);
+    void TestPairsGathered(CBall_Object* const* balls, int count);
 
     // The arena. m_members holds the balls of the level being split; each
     // level writes its clusters back over its own range, which its parent
@@ -97,12 +100,23 @@ private:
     std::vector<CBall_Object*> m_members;
     std::vector<SBoundaryNode> m_nodes;
     std::vector<SBoundaryNode> m_nodeScratch;
-    // Clusters waiting to be split or tested. Pending clusters are disjoint
-    // and never empty, so there are never more of them than balls.
+    // Clusters waiting to be split (or, in a list with repeats, tested).
+    // Pending clusters are disjoint ranges of the member array and never
+    // empty, so there are never more of them than list entries.
     std::vector<SPendingCluster> m_pending;
+    // A longer list's positions and results side by side for its pair
+    // test, so the quadratic loop reads memory in order whatever order the
+    // list holds its balls in.
+    std::vector<float> m_x;
+    std::vector<float> m_y;
+    std::vector<std::uint8_t> m_collided;
+    std::vector<CBall_Object*> m_partner;
     int m_nPending = 0;
     int m_nReserved = 0;
     bool m_bOverflow = false;
+    // Set when the running pass found a ball listed twice: such a list
+    // keeps one state per ball only when tested on the balls themselves.
+    bool m_bRepeats = false;
 
     CBoundaryList m_boundaries;
     std::int64_t m_nPairTests = 0;

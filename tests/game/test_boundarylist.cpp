@@ -15,16 +15,16 @@ struct SortCase
     int count;
     int minKey;
     int maxKey;
+    bool runaway; // one key far beyond the rest
 };
 
 // Sizes and key spreads that take each way of sorting: short lists, dense
-// keys with many ties (as along a crowded axis), and keys too spread out for
-// counting.
+// keys with many ties (as along a crowded axis), keys spread thinly, and one
+// key so far out that the rest crowd into one bucket.
 const SortCase kSortCases[] = {
-    {"short", 17, -5, 5},
-    {"dense_with_ties", 1000, -1012, 0},
-    {"many_ties", 400, 0, 3},
-    {"spread_out", 300, -1000000000, 1000000000},
+    {"short", 17, -5, 5, false},          {"dense_with_ties", 1000, -1012, 0, false},
+    {"many_ties", 400, 0, 3, false},      {"spread_out", 300, -1000000000, 1000000000, false},
+    {"one_runaway", 500, -700, 12, true},
 };
 
 class BoundaryListSort : public testing::TestWithParam<SortCase>
@@ -40,6 +40,8 @@ TEST_P(BoundaryListSort, GivesTheOrderOfTheQuadraticInsertion)
     std::vector<int> keys(static_cast<std::size_t>(c.count));
     for (int& k : keys)
         k = key(rng);
+    if (c.runaway)
+        keys[keys.size() / 2] = 1000000000;
 
     std::vector<SBoundaryNode> storage(keys.size()), scratch(keys.size());
     CBoundaryList list;
