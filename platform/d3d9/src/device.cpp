@@ -81,7 +81,10 @@ Device::Device(Direct3D& direct3d, UINT adapter, D3DDEVTYPE type, HWND focus, DW
 
 Device::~Device()
 {
-    if (m_Context != nullptr)
+    // Deleting the context frees every GL object in it; the objects are
+    // deleted one by one only while the window is still there to make the
+    // context current on.
+    if (m_Context != nullptr && WindowStillThere())
     {
         SDL_GL_MakeCurrent(m_Window, m_Context);
         m_Programs.Clear();
@@ -93,8 +96,11 @@ Device::~Device()
         gl.DeleteBuffers(1, &m_StreamIndexBuffer);
         gl.DeleteVertexArrays(1, &m_VertexArray);
         SDL_GL_MakeCurrent(m_Window, nullptr);
-        SDL_GL_DeleteContext(m_Context);
     }
+    else
+        m_Programs.Abandon();
+    if (m_Context != nullptr)
+        SDL_GL_DeleteContext(m_Context);
     m_Direct3D.Release();
 }
 
@@ -148,8 +154,43 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters)
     return hr;
 }
 
+bool Device::WindowCanBeBackBuffer() const
+{
+    // Rendering straight into the window saves a copy per frame. It needs the
+    // window at the back buffer's size, the depth and stencil asked for, and
+    // no promise to keep the back buffer over Present (D3DSWAPEFFECT_COPY).
+    if (m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY || m_Parameters.BackBufferFormat != D3DFMT_X8R8G8B8)
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    if (static_cast<UINT>(w) != m_Parameters.BackBufferWidth ||
+        static_cast<UINT>(h) != m_Parameters.BackBufferHeight)
+        return false;
+    if (!m_Parameters.EnableAutoDepthStencil)
+        return true;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = 0, stencil = 0;
+    gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                           &depth);
+    gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                           &stencil);
+    while (gl.GetError() != GL_NO_ERROR)
+    {
+    }
+    const D3DFORMAT format = m_Parameters.AutoDepthStencilFormat;
+    const GLint wantDepth = format == D3DFMT_D16 ? 16 : 24;
+    const GLint wantStencil = format == D3DFMT_D24S8 ? 8 : 0;
+    return depth >= wantDepth && stencil >= wantStencil;
+}
+
 bool Device::CreateBackBuffer()
 {
+    if (WindowCanBeBackBuffer())
+    {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_Framebuffer = 0;
+        return true;
+    }
     const auto w = static_cast<GLsizei>(m_Parameters.BackBufferWidth);
     const auto h = static_cast<GLsizei>(m_Parameters.BackBufferHeight);
     gl.GenFramebuffers(1, &m_Framebuffer);
@@ -319,6 +360,12 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND, co
         m_Lost = true;
     if (m_Lost)
         return D3DERR_DEVICELOST;
+    if (m_Framebuffer == 0)
+    {
+        // Drawn straight into the window: nothing to copy.
+        SDL_GL_SwapWindow(m_Window);
+        return D3D_OK;
+    }
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(m_Window, &ww, &wh);
     RECT source{0, 0, static_cast<LONG>(m_Parameters.BackBufferWidth),
@@ -337,7 +384,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND, co
                        wh - dest.bottom, dest.right, wh - dest.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(m_Window);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    m_DirtyRenderStates = true;
+    m_DirtyOutputMasks = true;
     return D3D_OK;
 }
 
@@ -533,14 +580,22 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         gl.Clear(mask);
     };
     gl.Enable(GL_SCISSOR_TEST);
-    if (mask != 0)
+    const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
+                             vp.Height == m_Parameters.BackBufferHeight;
+    if (mask != 0 && Count == 0 && wholeBuffer)
+    {
+        // GL clears a whole buffer faster than a scissored part of it.
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.Clear(mask);
+    }
+    else if (mask != 0)
     {
         if (Count == 0)
             clearRect(0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
         for (DWORD i = 0; i < Count; ++i)
             clearRect(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
     }
-    m_DirtyRenderStates = true;
+    m_DirtyOutputMasks = true;
     return D3D_OK;
 }
 
@@ -628,6 +683,9 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     if (State >= kRenderStates)
         return D3DERR_INVALIDCALL;
+    // Engines set the same states every frame; an unchanged value costs nothing.
+    if (!Recording() && m_State.renderStates[State] == Value)
+        return D3D_OK;
     Target().renderStates[State] = Value;
     if (Recording())
     {
@@ -759,6 +817,8 @@ HRESULT Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
 {
     if (Stage >= kStages || Type >= kStageStates)
         return D3DERR_INVALIDCALL;
+    if (!Recording() && m_State.stageStates[Stage][Type] == Value)
+        return D3D_OK;
     Target().stageStates[Stage][Type] = Value;
     if (Recording())
         m_Recording->mask.stageStates[Stage].set(Type);
@@ -779,6 +839,8 @@ HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD V
 {
     if (Sampler >= kSamplers || Type >= kSamplerStates)
         return D3DERR_INVALIDCALL;
+    if (!Recording() && m_State.samplerStates[Sampler][Type] == Value)
+        return D3D_OK;
     Target().samplerStates[Sampler][Type] = Value;
     if (Recording())
         m_Recording->mask.samplerStates[Sampler].set(Type);
@@ -893,6 +955,8 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl)
 
 HRESULT Device::SetFVF(DWORD FVF)
 {
+    if (!Recording() && m_State.fvf == FVF && (FVF != 0 || m_State.declaration == nullptr))
+        return D3D_OK;
     DeviceState& s = Target();
     s.fvf = FVF;
     if (FVF != 0)
@@ -922,7 +986,7 @@ HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader
         view.version > D3DVS_VERSION(1, 1))
         return D3DERR_INVALIDCALL;
     std::string log;
-    const GLuint check = CompileStage(GL_VERTEX_SHADER, ShaderVertexSource(view), log);
+    const GLuint check = CompileStage(GL_VERTEX_SHADER, ShaderVertexSource(view, false), log);
     if (check == 0)
     {
         std::fprintf(stderr, "d3d9: vertex shader does not compile: %s\n", log.c_str());
@@ -987,6 +1051,8 @@ HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStre
     if (buffer != nullptr && OffsetInBytes >= buffer->Store().Size())
         return D3DERR_INVALIDCALL;
     StreamSource& stream = Target().streams[StreamNumber];
+    if (!Recording() && stream.buffer == buffer && stream.offset == OffsetInBytes && stream.stride == Stride)
+        return D3D_OK;
     stream = StreamSource{buffer, OffsetInBytes, Stride};
     if (Recording())
         m_Recording->mask.streams.set(StreamNumber);

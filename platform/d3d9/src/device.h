@@ -5,8 +5,9 @@
 // and raises dirty flags; Draw* turns the dirty parts into GL calls: render
 // states, texture and sampler bindings, the program (looked up by the key of
 // the state that shapes it), its uniforms and the vertex attributes. The back
-// buffer is a framebuffer object of the presentation size; Present copies it
-// to the window.
+// buffer is the window's own framebuffer when that fits the presentation
+// parameters, otherwise a framebuffer object that Present copies (and
+// scales) to the window.
 //
 // Ownership: the device owns its GL context and everything GL in it. Its
 // children hold references to it, so it dies after the last of them.
@@ -176,6 +177,7 @@ private:
         UINT userStride = 0;
     };
 
+    bool WindowCanBeBackBuffer() const;
     bool CreateBackBuffer();
     void DestroyBackBuffer();
     bool WindowStillThere() const;
@@ -184,9 +186,10 @@ private:
     bool Recording() const { return m_Recording != nullptr; }
 
     // Draw-time flush.
-    bool PrepareDraw(const DrawInput& input);
+    bool PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type);
     const VertexLayout* CurrentLayout();
     void ApplyRenderStates();
+    void ApplyOutputMasks();
     void ApplyViewport();
     void ApplyTextures();
     void ApplySampler(unsigned stage);
@@ -229,10 +232,13 @@ private:
 
     // Dirty tracking between setters and the draw-time flush.
     bool m_DirtyRenderStates = true;
+    // Clear and Present change scissor and write masks behind the state's back.
+    bool m_DirtyOutputMasks = true;
     bool m_DirtyProgram = true;
     bool m_DirtyViewport = true;
     bool m_DirtyInput = true;
     bool m_DirtyPalette = true;
+    bool m_DrawingPoints = false;
     unsigned m_DirtyTextures = 0xFF;
     unsigned m_DirtySamplers = 0xFF;
     std::uint64_t m_Serials[kUniformGroups] = {1, 1, 1, 1, 1, 1};

@@ -195,7 +195,6 @@ void Device::ApplyRenderStates()
     }
     else
         gl.Disable(GL_DEPTH_TEST);
-    gl.DepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
 
     if (rs[D3DRS_ALPHABLENDENABLE])
     {
@@ -245,6 +244,15 @@ void Device::ApplyRenderStates()
                                       : fill == D3DFILL_WIREFRAME ? GL_LINE
                                                                   : GL_FILL);
 
+    ApplyOutputMasks();
+    gl.Enable(GL_PROGRAM_POINT_SIZE);
+}
+
+void Device::ApplyOutputMasks()
+{
+    const auto& rs = m_State.renderStates;
+    gl.DepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    gl.StencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xFF);
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
 
@@ -258,7 +266,7 @@ void Device::ApplyRenderStates()
     }
     else
         gl.Disable(GL_SCISSOR_TEST);
-    gl.Enable(GL_PROGRAM_POINT_SIZE);
+    m_DirtyOutputMasks = false;
 }
 
 void Device::ApplyViewport()
@@ -366,6 +374,7 @@ bool Device::SelectProgram()
     key.pixelShader = m_State.pixelShader;
     key.alphaFunc =
         static_cast<std::uint8_t>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
+    key.points = m_DrawingPoints;
     if (key.vertexShader == nullptr)
     {
         const VertexLayout& layout = *m_Layout;
@@ -408,6 +417,13 @@ bool Device::SelectProgram()
                                                         : StageTexture::Plain;
         }
     }
+    if (key.vertexShader == nullptr)
+    {
+        // An assembled pixel program may read any varying.
+        key.vertex.texOutputs =
+            key.pixelShader != nullptr ? 0xFF : static_cast<std::uint8_t>(TexCoordsRead(key.fragment));
+        key.vertex.specularOutput = key.pixelShader != nullptr || UsesSpecular(key.fragment);
+    }
     Program* program = m_Programs.Find(key, m_BoundProgram);
     if (program == nullptr)
         return false;
@@ -428,11 +444,11 @@ void Device::UploadUniforms()
     {
         const D3DVIEWPORT9& vp = m_State.viewport;
         // Half a pixel is 1 / size in normalised coordinates; see the
-        // generated zet_ToGlPosition for why it falls a 64th of a pixel short.
-        constexpr float kShift = 1.0f - 2.0f / 64.0f;
+        // generated zet_ToGlPosition for why y falls 1/256 pixel short.
+        constexpr float kShiftY = 1.0f - 2.0f / 256.0f;
         if (p.pixelOffset >= 0)
-            gl.Uniform2f(p.pixelOffset, kShift / static_cast<float>(vp.Width),
-                         -kShift / static_cast<float>(vp.Height));
+            gl.Uniform2f(p.pixelOffset, 1.0f / static_cast<float>(vp.Width),
+                         -kShiftY / static_cast<float>(vp.Height));
         if (p.screen >= 0)
             gl.Uniform4f(p.screen, 2.0f / static_cast<float>(vp.Width), 2.0f / static_cast<float>(vp.Height),
                          static_cast<float>(vp.X), static_cast<float>(vp.Y));
@@ -577,8 +593,14 @@ bool Device::BindAttributes(const DrawInput& input)
     return true;
 }
 
-bool Device::PrepareDraw(const DrawInput& input)
+bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
 {
+    const bool points = type == D3DPT_POINTLIST || m_State.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
+    if (points != m_DrawingPoints)
+    {
+        m_DrawingPoints = points;
+        m_DirtyProgram = true;
+    }
     if (m_Lost)
         return false;
     m_Layout = CurrentLayout();
@@ -593,6 +615,8 @@ bool Device::PrepareDraw(const DrawInput& input)
         ApplyRenderStates();
         m_DirtyRenderStates = false;
     }
+    else if (m_DirtyOutputMasks)
+        ApplyOutputMasks();
     if (m_DirtyViewport)
     {
         ApplyViewport();
@@ -641,7 +665,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     UINT vertices;
     if (!Primitive(PrimitiveType, PrimitiveCount, mode, vertices) || PrimitiveCount == 0)
         return D3DERR_INVALIDCALL;
-    if (!PrepareDraw(DrawInput{}))
+    if (!PrepareDraw(DrawInput{}, PrimitiveType))
         return m_Lost ? D3D_OK : D3DERR_INVALIDCALL;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
@@ -658,7 +682,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const UINT indexSize = indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
     if (static_cast<std::uint64_t>(startIndex + count) * indexSize > indices->Store().Size())
         return D3DERR_INVALIDCALL;
-    if (!PrepareDraw(DrawInput{}))
+    if (!PrepareDraw(DrawInput{}, PrimitiveType))
         return m_Lost ? D3D_OK : D3DERR_INVALIDCALL;
     indices->Store().Upload();
     if (m_BoundElements != indices->Store().Name())
@@ -685,7 +709,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
     input.userPointer = true;
     input.userStride = VertexStreamZeroStride;
     input.userOffset = StreamUserData(pVertexStreamZeroData, vertices * VertexStreamZeroStride, buffer);
-    const bool ready = PrepareDraw(input);
+    const bool ready = PrepareDraw(input, PrimitiveType);
     if (ready)
         gl.DrawArrays(mode, 0, static_cast<GLsizei>(vertices));
     // As on Direct3D, drawing from memory unbinds stream 0.
@@ -715,7 +739,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
         StreamUserData(vertexBytes + static_cast<std::size_t>(MinVertexIndex) * VertexStreamZeroStride,
                        NumVertices * VertexStreamZeroStride, buffer);
     input.userOffset = first;
-    const bool ready = PrepareDraw(input);
+    const bool ready = PrepareDraw(input, PrimitiveType);
     if (ready)
     {
         gl.BindBuffer(GL_COPY_WRITE_BUFFER, m_StreamIndexBuffer);

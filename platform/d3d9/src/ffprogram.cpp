@@ -22,10 +22,13 @@ constexpr std::string_view kFragmentInputs = "in vec4 zet_oD0;\nin vec4 zet_oD1;
 
 // Direct3D clip space to GL's: depth 0..w becomes -w..w, and the picture
 // moves right and down by half a pixel so that Direct3D's pixel centres (at
-// integer coordinates) land on GL's (at +0.5). The device makes the move a
-// 64th of a pixel short, so that a centre exactly on an edge falls inside on
-// the top and left edges and outside on the bottom and right ones, as
-// Direct3D's top-left rule has it, whatever rule the GL rasteriser follows.
+// integer coordinates) land on GL's (at +0.5). A pixel centre exactly on an
+// edge is inside on Direct3D's top and left edges and outside on its bottom
+// and right ones. GL rasterisers agree across x but, counting y upwards,
+// decide the other way across y; the device therefore moves the picture down
+// by 1/256 of a pixel less than half a pixel: the smallest step that
+// survives GL's 8-bit sub-pixel snapping, and one that shifts sampling by no
+// more than 1/256 of a texel.
 constexpr std::string_view kToGl =
     "uniform vec2 zet_pixelOffset;\n"
     "vec4 zet_ToGlPosition(vec4 p)\n{\n"
@@ -165,7 +168,38 @@ bool SelectsMissingTexture(unsigned op, DWORD arg1, DWORD arg2, const StageKey& 
 
 } // namespace
 
-std::string FixedVertexSource(const FixedVertexKey& key)
+bool UsesSpecular(const FixedFragmentKey& key)
+{
+    if (key.specularAdd)
+        return true;
+    for (const StageKey& st : key.stages)
+    {
+        if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0)
+            break;
+        for (std::uint8_t arg :
+             {st.colorArg0, st.colorArg1, st.colorArg2, st.alphaArg0, st.alphaArg1, st.alphaArg2})
+            if ((arg & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                return true;
+    }
+    return false;
+}
+
+unsigned TexCoordsRead(const FixedFragmentKey& key)
+{
+    if (key.pointSprite)
+        return 0;
+    unsigned mask = 0;
+    for (const StageKey& st : key.stages)
+    {
+        if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0)
+            break;
+        if (st.texture != StageTexture::None)
+            mask |= 1u << (st.texCoordIndex & 7);
+    }
+    return mask;
+}
+
+std::string FixedVertexSource(const FixedVertexKey& key, bool points)
 {
     std::string s = "#version 330 core\n";
     s += "layout(location = 0) in vec4 a_position;\n";
@@ -179,7 +213,12 @@ std::string FixedVertexSource(const FixedVertexKey& key)
         s += "layout(location = " + Num(kAttribTexCoord0 + i) + ") in vec4 a_tex" + Num(i) + ";\n";
     s += "uniform mat4 zet_wvp;\nuniform mat4 zet_wv;\nuniform vec4 zet_screen;\nuniform vec4 zet_point;\n"
          "uniform vec4 zet_pointScale;\nuniform vec4 zet_lit;\n";
-    s += kVertexOutputs;
+    s += "out vec4 zet_oD0;\n";
+    if (key.specularOutput)
+        s += "out vec4 zet_oD1;\n";
+    for (unsigned i = 0; i < 8; ++i)
+        if (key.texOutputs & (1u << i))
+            s += "out vec4 zet_oT" + Num(i) + ";\n";
     s += kToGl;
     s += "void main()\n{\n";
     if (key.pretransformed)
@@ -197,17 +236,21 @@ std::string FixedVertexSource(const FixedVertexKey& key)
         s += "    gl_Position = zet_ToGlPosition(zet_wvp * a_position);\n";
     }
     s += std::string("    zet_oD0 = ") + (key.diffuse ? "a_diffuse" : "vec4(1.0)") + ";\n";
-    s += std::string("    zet_oD1 = ") + (key.specular ? "a_specular" : "vec4(0.0)") + ";\n";
+    if (key.specularOutput)
+        s += std::string("    zet_oD1 = ") + (key.specular && !key.lighting ? "a_specular" : "vec4(0.0)") +
+             ";\n";
     if (key.lighting)
     {
         // Without lights, lit colour is the emissive and ambient part.
         s += std::string("    zet_oD0 = vec4(zet_lit.rgb, ") +
              (key.diffuseAlphaFromVertex && key.diffuse ? "a_diffuse.a" : "zet_lit.a") + ");\n";
-        s += "    zet_oD1 = vec4(0.0);\n";
     }
     for (unsigned i = 0; i < 8; ++i)
-        s += "    zet_oT" + Num(i) + " = " +
-             (i < key.texCount ? "a_tex" + Num(i) : "vec4(0.0, 0.0, 0.0, 1.0)") + ";\n";
+        if (key.texOutputs & (1u << i))
+            s += "    zet_oT" + Num(i) + " = " +
+                 (i < key.texCount ? "a_tex" + Num(i) : "vec4(0.0, 0.0, 0.0, 1.0)") + ";\n";
+    if (!points)
+        return s + "}\n";
     s += std::string("    float size = ") + (key.pointSizeInVertex ? "a_pointSize" : "zet_point.x") + ";\n";
     if (key.pointScale && !key.pretransformed)
         s += "    float d = length((zet_wv * a_position).xyz);\n"
@@ -218,17 +261,24 @@ std::string FixedVertexSource(const FixedVertexKey& key)
     return s;
 }
 
-std::string FixedFragmentSource(const FixedFragmentKey& key, unsigned alphaFunc)
+std::string FixedFragmentSource(const FixedFragmentKey& key, unsigned alphaFunc, unsigned texInputs)
 {
     std::string s = "#version 330 core\n";
-    s += kFragmentInputs;
+    const bool specular = UsesSpecular(key);
+    s += "in vec4 zet_oD0;\n";
+    if (specular)
+        s += "in vec4 zet_oD1;\n";
+    for (unsigned i = 0; i < 8; ++i)
+        if (texInputs & (1u << i))
+            s += "in vec4 zet_oT" + Num(i) + ";\n";
     for (unsigned i = 0; i < 8; ++i)
         s += "uniform sampler2D zet_s" + Num(i) + ";\n";
     s += "uniform sampler2D zet_palette;\nuniform vec4 zet_tfactor;\nuniform float zet_alphaRef;\n"
          "out vec4 zet_color;\n";
     s += "void main()\n{\n"
-         "    vec4 diffuse = zet_oD0;\n    vec4 specular = zet_oD1;\n"
+         "    vec4 diffuse = zet_oD0;\n"
          "    vec4 current = diffuse;\n    vec4 temp = vec4(0.0);\n";
+    s += std::string("    vec4 specular = ") + (specular ? "zet_oD1" : "vec4(0.0)") + ";\n";
     for (unsigned i = 0; i < 8; ++i)
     {
         const StageKey& st = key.stages[i];
@@ -263,7 +313,7 @@ std::string FixedFragmentSource(const FixedFragmentKey& key, unsigned alphaFunc)
     return s;
 }
 
-std::string ShaderVertexSource(const d3d9blob::ShaderBlobView& blob)
+std::string ShaderVertexSource(const d3d9blob::ShaderBlobView& blob, bool points)
 {
     std::string s = "#version 330 core\n";
     s += "uniform vec4 zet_c[" + Num(d3d9blob::kVertexConstants) + "];\nuniform float zet_pointSizeState;\n";
@@ -277,7 +327,10 @@ std::string ShaderVertexSource(const d3d9blob::ShaderBlobView& blob)
          "    zet_oD0 = vec4(1.0);\n    zet_oD1 = vec4(0.0);\n";
     for (unsigned i = 0; i < 8; ++i)
         s += "    zet_oT" + Num(i) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
-    s += "    zet_main();\n    gl_Position = zet_ToGlPosition(zet_oPos);\n    gl_PointSize = zet_oPts;\n}\n";
+    s += "    zet_main();\n    gl_Position = zet_ToGlPosition(zet_oPos);\n";
+    if (points)
+        s += "    gl_PointSize = zet_oPts;\n";
+    s += "}\n";
     s += "#line 1\n";
     s += blob.glsl;
     s += "\n";

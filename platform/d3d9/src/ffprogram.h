@@ -27,9 +27,13 @@ enum FixedAttribute : unsigned
 // Texture unit of the palette of 8-bit palettised textures.
 constexpr unsigned kPaletteUnit = 8;
 
-std::string FixedVertexSource(const FixedVertexKey& key);
-std::string FixedFragmentSource(const FixedFragmentKey& key, unsigned alphaFunc);
-std::string ShaderVertexSource(const d3d9blob::ShaderBlobView& blob);
+std::string FixedVertexSource(const FixedVertexKey& key, bool points);
+// texInputs: the texture coordinate sets the vertex half writes (bit per set).
+std::string FixedFragmentSource(const FixedFragmentKey& key, unsigned alphaFunc, unsigned texInputs);
+// What a fixed-function fragment half reads from the vertex half.
+bool UsesSpecular(const FixedFragmentKey& key);
+unsigned TexCoordsRead(const FixedFragmentKey& key);
+std::string ShaderVertexSource(const d3d9blob::ShaderBlobView& blob, bool points);
 std::string ShaderPixelSource(const d3d9blob::ShaderBlobView& blob, unsigned alphaFunc);
 
 } // namespace d3d9

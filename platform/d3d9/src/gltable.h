@@ -98,6 +98,7 @@ namespace d3d9
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                           \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                     \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                             \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)                     \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
     X(PFNGLDRAWBUFFERPROC, DrawBuffer)
 

@@ -56,11 +56,13 @@ std::unique_ptr<Program> Build(const ProgramKey& key, GLuint& bound)
 {
     auto program = std::make_unique<Program>();
     const std::string vertexSource = key.vertexShader != nullptr
-                                         ? ShaderVertexSource(key.vertexShader->Blob())
-                                         : FixedVertexSource(key.vertex);
-    const std::string fragmentSource = key.pixelShader != nullptr
-                                           ? ShaderPixelSource(key.pixelShader->Blob(), key.alphaFunc)
-                                           : FixedFragmentSource(key.fragment, key.alphaFunc);
+                                         ? ShaderVertexSource(key.vertexShader->Blob(), key.points != 0)
+                                         : FixedVertexSource(key.vertex, key.points != 0);
+    const std::string fragmentSource =
+        key.pixelShader != nullptr
+            ? ShaderPixelSource(key.pixelShader->Blob(), key.alphaFunc)
+            : FixedFragmentSource(key.fragment, key.alphaFunc,
+                                  key.vertexShader != nullptr ? 0xFFu : key.vertex.texOutputs);
     std::string log;
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, log);
     GLuint fragment = 0;

@@ -50,6 +50,8 @@ public:
     Program* Find(const ProgramKey& key, GLuint& bound);
     void Forget(const void* shader);
     void Clear();
+    // Drops the records without GL calls (the context is going with them).
+    void Abandon() { m_Programs.clear(); }
     std::size_t Size() const { return m_Programs.size(); }
 
 private:

@@ -39,6 +39,11 @@ struct FixedVertexKey
     std::uint8_t diffuseAlphaFromVertex;
     std::uint8_t pointScale;
     std::uint8_t texCount;
+    // Varyings the other half reads: texture coordinate sets (bit per set)
+    // and the specular colour. Writing only those keeps the rasteriser's
+    // interpolation work to what is used.
+    std::uint8_t texOutputs;
+    std::uint8_t specularOutput;
 };
 
 struct FixedFragmentKey
@@ -55,6 +60,9 @@ struct ProgramKey
     FixedVertexKey vertex;            // zero when a vertex shader is used
     FixedFragmentKey fragment;        // zero when a pixel shader is used
     std::uint8_t alphaFunc;           // D3DCMPFUNC, D3DCMP_ALWAYS when alpha test is off
+    // Points are drawn (point lists or point fill): only then does the
+    // vertex half write a point size, which costs the rasteriser otherwise.
+    std::uint8_t points;
 
     static void Clear(ProgramKey& key) { std::memset(&key, 0, sizeof key); }
     bool operator==(const ProgramKey& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }

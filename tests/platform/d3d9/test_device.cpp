@@ -188,9 +188,36 @@ TEST_F(DeviceTest, ScenesAndPresent)
     ClearTo(0xFF00FF00);
     ASSERT_EQ(m_Device->EndScene(), D3D_OK);
     EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    // The back buffer still holds the frame after Present.
-    EXPECT_EQ(Read(3, 3), 0xFF00FF00u);
     EXPECT_EQ(m_Device->SetDialogBoxMode(TRUE), D3D_OK);
+}
+
+TEST(D3D9BackBuffer, WindowAndOffscreenBackBuffersDrawAlike)
+{
+    // Without a depth buffer the device draws straight into the window; with
+    // D3DSWAPEFFECT_COPY it keeps its own buffer, which outlives Present.
+    HeadlessDevice headless(64, 64, false);
+    ASSERT_TRUE(headless.Ok()) << headless.Error();
+    IDirect3DDevice9* device = headless.Device();
+    for (D3DSWAPEFFECT effect : {D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_COPY})
+    {
+        D3DPRESENT_PARAMETERS parameters = headless.Parameters();
+        parameters.SwapEffect = effect;
+        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL)
+            << "no depth buffer";
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawQuad(device, 9.5f, 19.5f, 42.0f, 36.0f, 0xFF3366CC);
+        if (effect == D3DSWAPEFFECT_COPY)
+        {
+            ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        headless.ReadBackBuffer();
+        EXPECT_EQ(headless.Pixel(9, 25), 0xFF000000u) << effect;
+        EXPECT_EQ(headless.Pixel(10, 20), 0xFF3366CCu) << effect;
+        EXPECT_EQ(headless.Pixel(41, 35), 0xFF3366CCu) << effect;
+        EXPECT_EQ(headless.Pixel(42, 36), 0xFF000000u) << effect;
+    }
 }
 
 TEST_F(DeviceTest, DeviceIsLostWhenItsWindowGoes)
