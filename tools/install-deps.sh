@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   libstb-dev
   zlib1g-dev libminizip-dev
   libfftw3-dev libnoise-dev

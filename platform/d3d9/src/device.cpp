@@ -3,6 +3,7 @@
 #include "buffers.h"
 #include "caps.h"
 #include "direct3d.h"
+#include "win32/sdl.h"
 #include "ffprogram.h"
 #include "gltable.h"
 #include "shaders.h"
@@ -125,6 +126,7 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters)
         return D3DERR_NOTAVAILABLE;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
+    win32::KeepGlDriverResident();
     const char* missing = nullptr;
     if (!LoadGl(&missing))
     {

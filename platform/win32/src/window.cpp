@@ -224,6 +224,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
+    if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL)
+        win32::KeepGlDriverResident();
     auto record = std::make_unique<WindowRecord>();
     record->hwnd = win32::HwndOf(sdl);
     record->sdl = sdl;

@@ -20,6 +20,14 @@ namespace win32
 // the program as it does any other.
 WIN32_API bool InitVideo();
 
+// Keeps the GL driver's modules loaded for the rest of the process. The
+// driver is loaded behind SDL's back by the GL vendor library and unloaded
+// again when the last display connection goes away; the engine never unloads
+// a library while it runs, and the driver is no different: a recreated
+// window or device finds it ready, and what it still holds at exit stays
+// attributable to it. Called once a GL window or context exists.
+WIN32_API void KeepGlDriverResident();
+
 // Turns SDL events into window messages. Pure apart from the window lookup it
 // is given: the translator keeps its own key, button and cursor state from
 // the events it has seen, so tests can feed synthetic events without a
