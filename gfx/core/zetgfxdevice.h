@@ -48,6 +48,15 @@ using ZetCallbackMouse = void (*)(bool leftButtonDown, bool rightButtonDown, boo
 using ZetCallbackMsgProc = LRESULT (*)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                        bool* pbNoFurtherProcessing);
 
+// Status codes of the library (0 is success).
+constexpr int ZET_OK = 0;
+constexpr int ZET_FAILED = 2;
+constexpr int ZET_INDEX_OUT_OF_RANGE = 8;
+constexpr int ZET_TEXT_QUEUE_FULL = 9;
+constexpr int ZET_SHADER_TABLE_FULL = 12;
+constexpr int ZET_FILE_NOT_OPENED = 13;
+constexpr int ZET_SHADERS_UNSUPPORTED = 15;
+
 // Screenshot file formats.
 constexpr int ZET_SCREENSHOT_BMP = 0;
 constexpr int ZET_SCREENSHOT_JPG = 1;
