@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "win32/codepage.h"
 #include "win32/debug.h"
+#include "win32/messagebox.h"
 
 namespace
 {
@@ -113,9 +115,9 @@ HRESULT Trace(const char* file, DWORD line, HRESULT hr, const std::string& messa
     OutputDebugStringA(text.c_str());
     if (popMsgBox)
     {
-        // Until the message box arrives in this layer, the box's text goes
-        // where a headless message box would put it.
-        std::fprintf(stderr, "Unexpected error encountered: %s", text.c_str());
+        // Headless, the box prints "caption: text" on standard error.
+        const std::wstring boxText = win32::WideFromUtf8(std::string_view(text).substr(0, text.size() - 1));
+        MessageBoxW(nullptr, boxText.c_str(), L"Unexpected error encountered", MB_OK | MB_ICONERROR);
     }
     return hr;
 }

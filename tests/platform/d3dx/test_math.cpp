@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "d3dx/errors.h"
 #include "d3dx/math.h"
+#include "win32/headless.h"
 
 namespace
 {
@@ -93,4 +95,20 @@ TEST(D3dxErrors, NamesOfStatusCodes)
     EXPECT_EQ(std::wcscmp(DXGetErrorString(D3DERR_DEVICELOST), L"D3DERR_DEVICELOST"), 0);
     EXPECT_STREQ(DXGetErrorStringA(0x12345678), "Unknown");
     EXPECT_EQ(DXTraceW("Dyn", 61, E_FAIL, L"CreateVertexbuffer", FALSE), E_FAIL);
+}
+
+TEST(D3dxErrors, TraceShowsAMessageBoxOnlyWhenAsked)
+{
+    // Headless, a message box prints "caption: text" on standard error.
+    win32::SetHeadless(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DXTraceW("Dyn.cpp", 61, D3DERR_INVALIDCALL, L"CreateVertexBuffer \u00C4", TRUE),
+              D3DERR_INVALIDCALL);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "Unexpected error encountered: Dyn.cpp(61): CreateVertexBuffer \xC3\x84 "
+                  "hr=D3DERR_INVALIDCALL (0x8876086C)\n"),
+              std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DXTraceA("Dyn.cpp", 62, E_FAIL, "Lock", FALSE), E_FAIL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Unexpected error"), std::string::npos);
 }
