@@ -111,6 +111,11 @@ void CBallField::MoveBalls(float elapsed, int& collisionsThisFrame)
 
 HRESULT CBallField::CollisionFrame(int& collisionsThisFrame)
 {
+    return CollisionFrame(collisionsThisFrame, nullptr, nullptr);
+}
+
+HRESULT CBallField::CollisionFrame(int& collisionsThisFrame, BallVisitor afterBall, void* context)
+{
     const bool bruteForce = m_nAlgorithm == COLLISION_BRUTE_FORCE;
     LARGE_INTEGER testStart{};
     LARGE_INTEGER testEnd{};
@@ -122,11 +127,14 @@ HRESULT CBallField::CollisionFrame(int& collisionsThisFrame)
     for (int i = 0; i < count; ++i)
     {
         CBall_Object* const ball = m_activeBalls[i];
-        if (!ball->m_bCollided)
-            continue;
-        ++collisionsThisFrame;
-        if (ball->m_pPartner != nullptr)
-            ApplyCollisionResponse(*ball, *ball->m_pPartner);
+        if (ball->m_bCollided)
+        {
+            ++collisionsThisFrame;
+            if (ball->m_pPartner != nullptr)
+                ApplyCollisionResponse(*ball, *ball->m_pPartner);
+        }
+        if (afterBall != nullptr)
+            afterBall(*ball, context);
     }
 
     m_statistics.AddFrame(testEnd.QuadPart - testStart.QuadPart, m_nBallCount, collisionsThisFrame);

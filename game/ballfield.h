@@ -58,6 +58,13 @@ public:
     // reads.
     HRESULT CollisionFrame(int& collisionsThisFrame);
 
+    // The same, calling afterBall for each of the first ball-count active
+    // balls right after its own count and response: the game queues the
+    // ball's sprite there, so a sprite shows the ball as it was then, before
+    // a later partner's response moves it again.
+    using BallVisitor = void (*)(const CBall_Object& ball, void* context);
+    HRESULT CollisionFrame(int& collisionsThisFrame, BallVisitor afterBall, void* context);
+
     int GetAlgorithm() const { return m_nAlgorithm; }
     void SetAlgorithm(int algorithm) { m_nAlgorithm = algorithm; }
     bool AreBallsVisible() const { return m_bBallsVisible; }

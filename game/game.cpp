@@ -1,0 +1,212 @@
+#include "game/game.h"
+
+#include <cstdio>
+
+#include "game/cursorset.h"
+#include "game/deviceloader.h"
+#include "game/input/zetdidevice.h"
+#include "game/kxdeviceloader.h"
+#include "game/zetaidevice.h"
+#include "game/zetdadevice.h"
+#include "game/zetwsndevice.h"
+#include "gfx/core/zetgfxdevice.h"
+#include "gfx/services/zetguimanager.h"
+#include "physics/zetphdevice.h"
+#include "units/kxdevice.h"
+#include "win32/codepage.h"
+#include "win32/cursor.h"
+
+namespace
+{
+// The game object lives from its first use until the entry point destroys it.
+// The holder itself is never destroyed: a process that ends early (the
+// framework's --help exits from inside the window creation) must not run
+// ReleaseAll after the device libraries' objects are gone.
+std::unique_ptr<CGame>& GameSlot()
+{
+    static auto* game = new std::unique_ptr<CGame>;
+    return *game;
+}
+
+// The text after the game's name in the window title.
+constexpr const char* kTitleBanner = "Kollisionstest mit 500 B\xE4llen (Zet-Engine)";
+constexpr int kTitleLength = 260;
+} // namespace
+
+CGame& CGame::Get()
+{
+    std::unique_ptr<CGame>& game = GameSlot();
+    if (!game)
+        game.reset(new CGame);
+    return *game;
+}
+
+void CGame::Destroy()
+{
+    GameSlot().reset();
+}
+
+CGame::CGame()
+    : m_pCursorSet(new CCursorSet), m_pFlock(std::make_unique<CFlock>()),
+      m_pBalls(std::make_unique<CBallField>())
+{
+}
+
+CGame::~CGame()
+{
+    // The ball lists go first, then the devices.
+    m_pBalls.reset();
+    ReleaseAll();
+}
+
+void CGame::InitDevices(HINSTANCE instance)
+{
+    m_hInstance = instance;
+
+    m_pDeviceLoader = std::make_unique<CDeviceLoader>(instance);
+    CDeviceLoader& loader = *m_pDeviceLoader;
+    if (loader.CreateGFXDevice("Direct3D", true) == 0)
+        m_pGFXDevice = loader.GetGFXDevice();
+    if (loader.CreateGENDevice(false) == 0)
+        m_pGENDevice = loader.GetGENDevice();
+    if (loader.CreateDIDevice(true) == 0)
+        m_pDIDevice = loader.GetDIDevice();
+    if (loader.CreateAudioDevice(false) == 0)
+        m_pAudioDevice = loader.GetAudioDevice();
+    if (loader.CreatePhysicsDevice(false) == 0)
+        m_pPhysicsDevice = loader.GetPhysicsDevice();
+    if (loader.CreateAIDevice(false) == 0)
+        m_pAIDevice = loader.GetAIDevice();
+    if (loader.CreateNetworkDevice(false) == 0)
+        m_pNetworkDevice = loader.GetNetworkDevice();
+
+    m_pKxDeviceLoader = std::make_unique<CKxDeviceLoader>(instance);
+    if (m_pKxDeviceLoader->CreateKXDevice() == 0)
+        m_pKXDevice = m_pKxDeviceLoader->GetKXDevice();
+}
+
+bool CGame::InitWindow()
+{
+    IZetGFXDevice* device = m_pGFXDevice;
+    if (device == nullptr)
+        return false;
+
+    device->SetCallbackDeviceCreated(&CGame::OnDeviceCreated);
+    device->SetCallbackDeviceReset(&CGame::OnDeviceReset);
+    device->SetCallbackDeviceLost(&CGame::OnDeviceLost);
+    device->SetCallbackDeviceDestroyed(&CGame::OnDeviceDestroyed);
+    device->SetCallbackFrameMove(&CGame::OnFrameMove);
+    device->SetCallbackFrameRender(&CGame::OnFrameRender);
+    device->SetCallbackMsgProc(&CGame::OnMsgProc);
+    device->SetCallbackMouse(&CGame::OnMouse, false);
+
+    char title[kTitleLength] = {};
+    std::snprintf(title, sizeof(title), "Vandra - %s", kTitleBanner);
+    WCHAR wideTitle[kTitleLength] = {};
+    MultiByteToWideChar(CP_ACP, 0, title, -1, wideTitle, kTitleLength);
+
+    if (device->CreateMainWindow(wideTitle, m_hInstance, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT) != 0)
+        return false;
+    if (device->CreateDevice(true, m_nRequestedWidth, m_nRequestedHeight, 0) != 0)
+        return false;
+    const float clearColour[4] = {0.85f, 0.85f, 0.85f, 1.0f};
+    device->SetClearColor(clearColour);
+    return true;
+}
+
+bool CGame::CallKxDevice()
+{
+    // The dialog joins when the graphics device has a GUI manager; until then
+    // the game runs without it.
+    IZetGUIManager* gui = m_pGFXDevice != nullptr ? m_pGFXDevice->GetGUIManager() : nullptr;
+    if (gui != nullptr)
+    {
+        gui->CreateDialog(&m_nDialog);
+        if (gui->SetTexture(m_nDialog, 0, L"/media/UI/Zet-CONTROL.dds"))
+        {
+            gui->SetSize(m_nDialog, m_nBackBufferWidth, m_nBackBufferHeight);
+            gui->SetLocation(m_nDialog, 0, 0);
+            gui->SetCallback(m_nDialog, &CGame::OnGUIEvent);
+            gui->AddRadioButton(m_nDialog, IDC_BRUTE_FORCE, kAlgorithmGroup, L" brute force", 10, 10, 200, 20,
+                                false, 0, false);
+            gui->AddRadioButton(m_nDialog, IDC_RDC, kAlgorithmGroup, L" recursive dimensional clustering", 10,
+                                30, 200, 20, true, 0, false);
+            gui->AddSlider(m_nDialog, IDC_BALL_COUNT, 400, 10, 200, 20, SGameSwitches::kMinBallCount,
+                           SGameSwitches::kMaxBallCount, 1, false);
+            gui->AddCheckBox(m_nDialog, IDC_BALLS_VISIBLE, L"B\u00E4lle sichtbar", 700, 10, 300, 20, true, 0,
+                             false);
+        }
+    }
+    ShowCursor(TRUE);
+
+    // The flock draws its 30 values before the balls draw theirs: the ball
+    // layout depends on that order.
+    m_pFlock->CreateMembers();
+    m_pBalls->CreateBalls(m_Switches.ballCount);
+
+    if (m_pKXDevice != nullptr && m_pKXDevice->Init() != 0)
+    {
+        m_EventLog.Log(LOG_DARKRED, "CallKxDevice()->Init() failed");
+        return false;
+    }
+    return true;
+}
+
+void CGame::ReleaseAll()
+{
+    if (m_pNetworkDevice != nullptr)
+    {
+        m_pNetworkDevice->Shutdown();
+        m_pNetworkDevice = nullptr;
+    }
+    if (m_pGFXDevice != nullptr)
+        m_pGFXDevice->ReleaseResources();
+    if (m_pDIDevice != nullptr)
+    {
+        m_pDIDevice->Shutdown();
+        m_pDIDevice = nullptr;
+    }
+    if (m_pAudioDevice != nullptr)
+    {
+        m_pAudioDevice->Shutdown();
+        m_pAudioDevice = nullptr;
+    }
+    if (m_pPhysicsDevice != nullptr)
+    {
+        m_pPhysicsDevice->Shutdown();
+        m_pPhysicsDevice = nullptr;
+    }
+    if (m_pAIDevice != nullptr)
+    {
+        m_pAIDevice->Shutdown();
+        m_pAIDevice = nullptr;
+    }
+    if (m_pNetworkDevice != nullptr)
+    {
+        m_pNetworkDevice->Shutdown();
+        m_pNetworkDevice = nullptr;
+    }
+    if (m_pKXDevice != nullptr)
+    {
+        m_pKXDevice->ReleaseDeviceObjects();
+        m_pKXDevice->Shutdown();
+        m_pKXDevice = nullptr;
+    }
+    if (m_pKxDeviceLoader)
+    {
+        m_pKxDeviceLoader->ReleaseKXDevice();
+        m_pKxDeviceLoader.reset();
+    }
+    if (m_pDeviceLoader)
+    {
+        m_pDeviceLoader->ReleaseDevices();
+        m_pDeviceLoader.reset();
+    }
+    m_pGFXDevice = nullptr;
+    m_pGENDevice = nullptr;
+    if (m_pCursorSet != nullptr)
+    {
+        m_pCursorSet->Release();
+        m_pCursorSet = nullptr;
+    }
+}

@@ -1,0 +1,34 @@
+// The game's own command-line switches. The framework inside the graphics
+// library reads its switches from the same command line and leaves these
+// alone.
+#pragma once
+
+struct SGameSwitches
+{
+    static constexpr int kDefaultBallCount = 100;
+    static constexpr int kMinBallCount = 10;
+    static constexpr int kMaxBallCount = 500;
+    // Frames a headless run without -quitafterframe lasts before its screenshot.
+    static constexpr int kShowcaseFrames = 300;
+
+    // -balls:N, active balls at set-up (10 to 500).
+    int ballCount = kDefaultBallCount;
+    // -headless was given, or there is no display.
+    bool headless = false;
+    // -quitafterframe:N was given: the run ends by the framework's count.
+    bool quitAfterFrame = false;
+    // --help, -help or -?: the framework prints its switches and ends.
+    bool help = false;
+
+    // A headless run nobody told when to stop: it shows a few seconds of the
+    // field, writes a screenshot and ends by itself.
+    int ShowcaseFrames() const { return headless && !quitAfterFrame ? kShowcaseFrames : 0; }
+};
+
+// Switches are "-name" or "-name:value", names without regard to case,
+// separated by blanks. A -balls value that is not a whole number from 10 to
+// 500 is ignored with a line on standard error.
+SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay);
+
+// The lines --help adds for the game's switches.
+const char* GameSwitchesHelp();
