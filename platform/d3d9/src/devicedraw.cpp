@@ -444,11 +444,10 @@ void Device::UploadUniforms()
     {
         const D3DVIEWPORT9& vp = m_State.viewport;
         // Half a pixel is 1 / size in normalised coordinates; see the
-        // generated zet_ToGlPosition for why y falls 1/256 pixel short.
-        constexpr float kShiftY = 1.0f - 2.0f / 256.0f;
-        if (p.pixelOffset >= 0)
-            gl.Uniform2f(p.pixelOffset, 1.0f / static_cast<float>(vp.Width),
-                         -kShiftY / static_cast<float>(vp.Height));
+        // generated zet_ToGlPosition for the fill-rule lift.
+        if (p.pixel >= 0)
+            gl.Uniform4f(p.pixel, 1.0f / static_cast<float>(vp.Width), -1.0f / static_cast<float>(vp.Height),
+                         0.5f * static_cast<float>(vp.Height), 0.0f);
         if (p.screen >= 0)
             gl.Uniform4f(p.screen, 2.0f / static_cast<float>(vp.Width), 2.0f / static_cast<float>(vp.Height),
                          static_cast<float>(vp.X), static_cast<float>(vp.Y));

@@ -22,17 +22,34 @@ constexpr std::string_view kFragmentInputs = "in vec4 zet_oD0;\nin vec4 zet_oD1;
 
 // Direct3D clip space to GL's: depth 0..w becomes -w..w, and the picture
 // moves right and down by half a pixel so that Direct3D's pixel centres (at
-// integer coordinates) land on GL's (at +0.5). A pixel centre exactly on an
-// edge is inside on Direct3D's top and left edges and outside on its bottom
-// and right ones. GL rasterisers agree across x but, counting y upwards,
-// decide the other way across y; the device therefore moves the picture down
-// by 1/256 of a pixel less than half a pixel: the smallest step that
-// survives GL's 8-bit sub-pixel snapping, and one that shifts sampling by no
-// more than 1/256 of a texel.
-constexpr std::string_view kToGl =
-    "uniform vec2 zet_pixelOffset;\n"
-    "vec4 zet_ToGlPosition(vec4 p)\n{\n"
-    "    return vec4(p.xy + zet_pixelOffset * p.w, 2.0 * p.z - p.w, p.w);\n}\n";
+// integer coordinates) land on GL's (at +0.5).
+//
+// A pixel centre exactly on an edge is inside on Direct3D's top and left
+// edges and outside on its bottom and right ones. GL rasterisers agree across
+// x but, counting y upwards, decide the other way across y. Only a
+// horizontal edge can run through a row of centres, and both its ends then
+// lie on that row: such vertices are lifted to 1/256 of a pixel above it
+// (GL's 8-bit sub-pixel grid keeps that apart from the row), which puts the
+// row inside below a top edge and outside above a bottom one, as on
+// Direct3D. A vertex within 1/384 of a row counts as on it, so one that the
+// rasteriser's own rounding would snap onto the row is lifted too. Every
+// other vertex stays where Direct3D puts it: nudging them all would cost
+// nothing in exactness but leaves pixel-aligned quads off the grid, which
+// software rasterisers fill markedly slower.
+//
+// zet_pixel: x half a pixel across (1 / width), y half a pixel down
+// (-1 / height) in normalised coordinates; z half the viewport height in
+// pixels.
+constexpr std::string_view kToGl = "uniform vec4 zet_pixel;\n"
+                                   "vec4 zet_ToGlPosition(vec4 p)\n{\n"
+                                   "    vec4 q = vec4(p.xy + zet_pixel.xy * p.w, 2.0 * p.z - p.w, p.w);\n"
+                                   "    if (q.w > 0.0)\n    {\n"
+                                   "        float y = (q.y / q.w + 1.0) * zet_pixel.z;\n"
+                                   "        float offRow = fract(y) - 0.5;\n"
+                                   "        if (abs(offRow) <= 1.0 / 384.0)\n"
+                                   "            q.y += (1.0 / 256.0 - offRow) / zet_pixel.z * q.w;\n"
+                                   "    }\n"
+                                   "    return q;\n}\n";
 
 std::string Num(unsigned value)
 {

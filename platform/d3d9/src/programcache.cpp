@@ -87,7 +87,7 @@ std::unique_ptr<Program> Build(const ProgramKey& key, GLuint& bound)
     program->point = gl.GetUniformLocation(p, "zet_point");
     program->pointScale = gl.GetUniformLocation(p, "zet_pointScale");
     program->lit = gl.GetUniformLocation(p, "zet_lit");
-    program->pixelOffset = gl.GetUniformLocation(p, "zet_pixelOffset");
+    program->pixel = gl.GetUniformLocation(p, "zet_pixel");
     program->tfactor = gl.GetUniformLocation(p, "zet_tfactor");
     program->alphaRef = gl.GetUniformLocation(p, "zet_alphaRef");
     program->vertexConstants = gl.GetUniformLocation(p, "zet_c");

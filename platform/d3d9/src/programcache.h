@@ -31,7 +31,7 @@ enum UniformGroup : unsigned
 struct Program
 {
     GLuint name = 0;
-    GLint wvp = -1, wv = -1, screen = -1, point = -1, pointScale = -1, lit = -1, pixelOffset = -1;
+    GLint wvp = -1, wv = -1, screen = -1, point = -1, pointScale = -1, lit = -1, pixel = -1;
     GLint tfactor = -1, alphaRef = -1, vertexConstants = -1, pixelConstants = -1, pointSizeState = -1;
     std::uint64_t seen[kUniformGroups] = {};
 };

@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 namespace zet_test
 {
@@ -29,6 +31,56 @@ TEST_F(DrawingTest, PretransformedQuadCoversDirect3DPixels)
     EXPECT_EQ(m_Headless.Pixel(20, 35), 0xFFFFFFFFu);
     EXPECT_EQ(m_Headless.Pixel(20, 36), 0xFF000000u);
 }
+
+// Where a pre-transformed quad's horizontal edges lie decides its rows: a
+// pixel centre on an edge belongs to the quad below a top edge and not above
+// a bottom one, an edge within the rasteriser's 1/256 snapping of a row of
+// centres counts as on it, and edges off the rows leave only the centres
+// inside. Run on both kinds of back buffer: with a depth buffer the window's
+// own framebuffer lacks, the device draws offscreen and copies at Present.
+struct EdgeCase
+{
+    const char* name;
+    float top, bottom;
+    UINT firstRow, lastRow;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EdgeRowTest : public ::testing::TestWithParam<std::tuple<bool, EdgeCase>>
+{
+};
+
+TEST_P(EdgeRowTest, HorizontalEdgesKeepTheTopLeftRule)
+{
+    const auto& [depth, c] = GetParam();
+    HeadlessDevice headless(64, 64, depth);
+    ASSERT_TRUE(headless.Ok()) << headless.Error();
+    IDirect3DDevice9* device = headless.Device();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(DrawQuad(device, 10.5f, c.top, 30.5f, c.bottom, 0xFFFFFFFF), D3D_OK);
+    headless.ReadBackBuffer();
+    EXPECT_EQ(headless.Pixel(20, c.firstRow - 1), 0xFF000000u);
+    EXPECT_EQ(headless.Pixel(20, c.firstRow), 0xFFFFFFFFu);
+    EXPECT_EQ(headless.Pixel(20, c.lastRow), 0xFFFFFFFFu);
+    EXPECT_EQ(headless.Pixel(20, c.lastRow + 1), 0xFF000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeRowTest,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(EdgeCase{"OnRows", 20.0f, 36.0f, 20, 35},
+                                         EdgeCase{"BetweenRows", 19.5f, 35.5f, 20, 35},
+                                         EdgeCase{"SnappedOntoRows", 20.001f, 36.001f, 20, 35},
+                                         EdgeCase{"JustBelowRows", 20.01f, 36.01f, 21, 36},
+                                         EdgeCase{"JustAboveRows", 19.99f, 35.99f, 20, 35},
+                                         EdgeCase{"NearTheBottom", 50.0f, 63.0f, 50, 62})),
+    [](const auto& info)
+    { return std::string(std::get<0>(info.param) ? "Offscreen" : "Window") + std::get<1>(info.param).name; });
 
 TEST_F(DrawingTest, TexelsMapOneToOneOntoHalfPixelShiftedQuad)
 {
