@@ -1,0 +1,271 @@
+// The game's own parts tested without devices: the quit prompt against a
+// recording device and a real (headless) window, the flock records, the
+// cursor set against a stand-in texture pool, and the game's switches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/cursorset.h"
+#include "game/flock.h"
+#include "game/gameswitches.h"
+#include "game/quitprompt.h"
+#include "recordinggfxdevice.h"
+#include "units/kxdevice.h"
+#include "win32/crt.h"
+#include "win32/cursor.h"
+#include "win32/headless.h"
+#include "win32/messagebox.h"
+#include "win32/window.h"
+
+namespace
+{
+int CurrentShowCount()
+{
+    ShowCursor(TRUE);
+    return ShowCursor(FALSE);
+}
+
+std::vector<UINT> g_Received;
+
+LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_Received.push_back(message);
+    if (message == WM_CLOSE)
+        return 0; // remembered, the test window stays
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class QuitPrompt : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        win32::SetHeadless(true);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = RecordingProcedure;
+        windowClass.lpszClassName = L"VandraQuitPromptTest";
+        ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    }
+    void SetUp() override
+    {
+        device.window = CreateWindowExW(0, L"VandraQuitPromptTest", L"Vandra", WS_OVERLAPPEDWINDOW, 0, 0, 320,
+                                        200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(device.window, nullptr);
+        g_Received.clear();
+    }
+    void TearDown() override
+    {
+        unsetenv("ZET_MSGBOX_ANSWER");
+        DestroyWindow(device.window);
+    }
+
+    bool ClosedWithWmClose() const
+    {
+        for (UINT message : g_Received)
+            if (message == WM_CLOSE)
+                return true;
+        return false;
+    }
+
+    CRecordingGFXDevice device;
+};
+} // namespace
+
+TEST_F(QuitPrompt, NoResumesEverythingAndYesClosesTheWindow)
+{
+    const int showCountBefore = CurrentShowCount();
+
+    setenv("ZET_MSGBOX_ANSWER", "no", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(RunQuitPrompt(device));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Nerethal: Nerethal beenden?\n");
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"SetDialogBoxMode(true)", "Pause(true, true)",
+                                                      "Pause(false, false)", "SetDialogBoxMode(false)"}));
+    EXPECT_EQ(CurrentShowCount(), showCountBefore);
+    EXPECT_FALSE(ClosedWithWmClose());
+
+    // Yes undoes nothing: the window closes while time and rendering stay paused.
+    device.calls.clear();
+    setenv("ZET_MSGBOX_ANSWER", "yes", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(RunQuitPrompt(device));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"SetDialogBoxMode(true)", "Pause(true, true)"}));
+    EXPECT_TRUE(ClosedWithWmClose());
+    EXPECT_EQ(CurrentShowCount(), showCountBefore + 1);
+    ShowCursor(FALSE);
+}
+
+TEST(Flock, MembersComeFromThirtyDrawsInYThenXOrder)
+{
+    crt::srand(1);
+    CFlock flock;
+    ASSERT_EQ(flock.CreateMembers(), S_OK);
+    ASSERT_EQ(flock.GetMembers().GetSize(), CFlock::kMemberCount);
+
+    crt::srand(1);
+    for (int i = 0; i < CFlock::kMemberCount; ++i)
+    {
+        const int r1 = crt::rand();
+        const int r2 = crt::rand();
+        const SFlockMember& member = flock.GetMembers()[i];
+        EXPECT_FLOAT_EQ(member.values[SFlockMember::kPositionY],
+                        static_cast<float>(100.0 + r1 * 400.0 / 32767));
+        EXPECT_FLOAT_EQ(member.values[SFlockMember::kPositionX],
+                        static_cast<float>(100.0 + r2 * 250.0 / 32767));
+        EXPECT_EQ(member.values[SFlockMember::kTargetX], 600.0f);
+        EXPECT_EQ(member.values[SFlockMember::kRangeIndex], 1000.0f);
+        EXPECT_EQ(member.values[SFlockMember::kLastIndex], 16.0f);
+    }
+    // The ball layout starts right behind the flock's 30 draws.
+    const int nextDraw = crt::rand();
+    crt::srand(1);
+    for (int i = 0; i < 30; ++i)
+        crt::rand();
+    EXPECT_EQ(crt::rand(), nextDraw);
+}
+
+TEST(Flock, OnlyPositiveWeightsReachTheMemberList)
+{
+    CFlock flock;
+    ASSERT_EQ(flock.CreateMembers(), S_OK);
+    EXPECT_EQ(flock.GetMembers().m_afWeights[2], 2.0f);
+
+    // F2 twice from the initial 1.
+    flock.ChangeWeight(0, -1.0f);
+    flock.ChangeWeight(0, -1.0f);
+    EXPECT_EQ(flock.GetWeight(0), -1.0f);
+    EXPECT_EQ(flock.GetMembers().m_afWeights[0], 1.0f);
+    flock.ChangeWeight(0, 3.0f);
+    EXPECT_EQ(flock.GetMembers().m_afWeights[0], 2.0f);
+}
+
+TEST(Flock, KeysAndTargetsReachOnlyTheCountedMembers)
+{
+    CFlock flock;
+    ASSERT_EQ(flock.CreateMembers(), S_OK);
+    ASSERT_EQ(flock.CreateMembers(), S_OK); // a recreated device appends a second set
+    ASSERT_EQ(flock.GetMembers().GetSize(), 2 * CFlock::kMemberCount);
+
+    flock.ChangeMemberValue(SFlockMember::kLastIndex, 1.0f);
+    flock.SetTarget(123.0f, 45.0f);
+    for (int i = 0; i < flock.GetMembers().GetSize(); ++i)
+    {
+        const SFlockMember& member = flock.GetMembers()[i];
+        const bool counted = i < CFlock::kMemberCount;
+        EXPECT_EQ(member.values[SFlockMember::kLastIndex], counted ? 17.0f : 16.0f) << i;
+        EXPECT_EQ(member.values[SFlockMember::kTargetX], counted ? 123.0f : 600.0f) << i;
+        EXPECT_EQ(member.values[SFlockMember::kTargetY], counted ? 45.0f : 600.0f) << i;
+    }
+}
+
+namespace
+{
+// A texture pool that answers ids from a list (-1 when it runs out).
+class CScriptedPool : public ITexture
+{
+public:
+    std::vector<int> ids;
+    std::vector<std::string> loaded;
+
+    int LoadTexture(const char* name, const float*, float, IDirect3DTexture9*, BYTE, const char*, float,
+                    float, BYTE) override
+    {
+        loaded.push_back(name);
+        if (loaded.size() > ids.size())
+            return -1;
+        return ids[loaded.size() - 1];
+    }
+    int ReleaseTexture(int) override { return 0; }
+    void ReleaseAllTextures() override {}
+    void GetTextureSize(int, int* width, int* height) override { *width = *height = 32; }
+    int CreateLuminanceTexture(const BYTE*, int, int) override { return -1; }
+    HRESULT UpdateTexturePixels(const DWORD*, int) override { return 0; }
+    HRESULT ReplaceColor(int, float, float, float, float, float, float, float, float) override { return 0; }
+};
+
+struct CursorSetHolder
+{
+    CCursorSet* set = new CCursorSet;
+    ~CursorSetHolder() { set->Release(); }
+};
+} // namespace
+
+TEST(CursorSet, FirstCursorBecomesCurrentAndHidesTheSystemCursor)
+{
+    CursorSetHolder holder;
+    CScriptedPool pool;
+    pool.ids = {4, 7};
+    const int showCountBefore = CurrentShowCount();
+
+    ASSERT_TRUE(AddCursor(holder.set, &pool, "../Qyr_Debug/media/hud/cursor.png", "ARROW"));
+    ASSERT_TRUE(AddCursor(holder.set, &pool, "../Qyr_Debug/media/hud/Cursor_Axe.png", "AXE"));
+    EXPECT_EQ(CurrentShowCount(), showCountBefore - 2);
+    ShowCursor(TRUE);
+    ShowCursor(TRUE);
+
+    ASSERT_NE(holder.set->GetCurrent(), nullptr);
+    EXPECT_STREQ(holder.set->GetCurrent()->name, "ARROW");
+    EXPECT_EQ(holder.set->GetCurrent()->textureId, 4);
+    EXPECT_TRUE(SelectCursor(holder.set, "AXE"));
+    EXPECT_EQ(holder.set->GetCurrent()->textureId, 7);
+    // Exact comparison: another case is another name, and a miss keeps the choice.
+    EXPECT_FALSE(SelectCursor(holder.set, "arrow"));
+    EXPECT_EQ(holder.set->GetCurrent()->textureId, 7);
+}
+
+TEST(CursorSet, RefusesWhatItCannotKeep)
+{
+    CursorSetHolder holder;
+    CScriptedPool pool;
+    const int showCountBefore = CurrentShowCount();
+
+    EXPECT_FALSE(AddCursor(holder.set, nullptr, "cursor.png", "ARROW")); // no unit-manager device
+    EXPECT_FALSE(AddCursor(holder.set, &pool, "missing.png", "ARROW"));  // the pool answers -1
+    const std::string longName(SCursorEntry::kNameSize, 'n');
+    pool.ids = {1, 2};
+    EXPECT_FALSE(AddCursor(holder.set, &pool, "cursor.png", longName.c_str()));
+    EXPECT_EQ(holder.set->m_Entries.GetSize(), 0);
+    EXPECT_EQ(holder.set->GetCurrent(), nullptr);
+    EXPECT_EQ(CurrentShowCount(), showCountBefore);
+
+    const std::string longestName(SCursorEntry::kNameSize - 1, 'n');
+    EXPECT_TRUE(AddCursor(holder.set, &pool, "cursor.png", longestName.c_str()));
+    ShowCursor(TRUE);
+    EXPECT_TRUE(SelectCursor(holder.set, longestName.c_str()));
+}
+
+TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
+{
+    struct Case
+    {
+        const char* line;
+        bool noDisplay;
+        int balls;
+        int showcaseFrames;
+    };
+    const Case cases[] = {
+        {"", false, 100, 0},
+        {"", true, 100, SGameSwitches::kShowcaseFrames},
+        {"-HEADLESS -balls:500", false, 500, SGameSwitches::kShowcaseFrames},
+        {"-headless -quitafterframe:20 -balls:10", false, 10, 0},
+        {"-balls:9", false, 100, 0},
+        {"-balls:501 -windowed", false, 100, 0},
+        {"-balls:12x -balls:", false, 100, 0},
+        {"-ballsy:20 balls:20", false, 100, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ::testing::internal::CaptureStderr();
+        const SGameSwitches switches = ParseGameSwitches(c.line, c.noDisplay);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(switches.ballCount, c.balls) << c.line;
+        EXPECT_EQ(switches.ShowcaseFrames(), c.showcaseFrames) << c.line;
+    }
+    EXPECT_TRUE(ParseGameSwitches("--help", false).help);
+    EXPECT_TRUE(ParseGameSwitches("-?", false).help);
+}

@@ -1,0 +1,249 @@
+// The game program end to end: Vandra runs headless from a foreign current
+// folder for a fixed number of constant-length frames, and its screenshot and
+// logs are checked against what the simulation, recomputed here with the
+// same code and random sequence, says they must show.
+//
+// Vandra makes its own folder current, so its screenshots and logs land in
+// the run tree; runs of this suite take a lock there so they never overlap.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stb/stb_image.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ballfield.h"
+#include "support/tempfolder.h"
+#include "win32/crt.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path kVandra = VANDRA_PATH;
+constexpr float kFrameTime = 0.016f;
+constexpr int kFrames = 60;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct SRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs Vandra with args from the current folder, standard error dropped.
+SRun RunVandra(const std::string& args)
+{
+    SRun run;
+    const std::string command =
+        "env -u ZET_MSGBOX_ANSWER '" + kVandra.string() + "' " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The path after "Screenshot written: " in the program's output.
+fs::path ScreenshotIn(const std::string& output)
+{
+    const std::string marker = "Screenshot written: ";
+    const std::size_t at = output.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = output.find('\n', at);
+    return output.substr(at + marker.size(), end - at - marker.size());
+}
+
+struct SPicture
+{
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+
+    const unsigned char* At(int x, int y) const { return pixels.get() + (y * width + x) * 4; }
+    bool IsGrey(int x, int y) const
+    {
+        const unsigned char* p = At(x, y);
+        return std::abs(p[0] - 217) <= 2 && std::abs(p[1] - 217) <= 2 && std::abs(p[2] - 217) <= 2;
+    }
+    // The ball sprite is blue; nothing else in the frame is.
+    bool IsBall(int x, int y) const
+    {
+        const unsigned char* p = At(x, y);
+        return p[2] > p[0] + 60 && p[2] > p[1] + 40;
+    }
+    bool IsDark(int x, int y) const
+    {
+        const unsigned char* p = At(x, y);
+        return std::max({p[0], p[1], p[2]}) < 100;
+    }
+};
+
+SPicture Load(const fs::path& path)
+{
+    SPicture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4));
+    return picture;
+}
+
+struct SBallSpot
+{
+    float x, y;
+};
+
+// The sprites the game queued in frame lastFrame: the frame's ball positions
+// right after each ball's own collision response. The game draws 30 values
+// for its flock before the balls draw theirs.
+std::vector<SBallSpot> SimulatedSprites(int lastFrame)
+{
+    crt::srand(1);
+    for (int i = 0; i < 30; ++i)
+        crt::rand();
+    CBallField field;
+    EXPECT_EQ(field.CreateBalls(100), S_OK);
+    std::vector<SBallSpot> spots;
+    for (int frame = 1; frame <= lastFrame; ++frame)
+    {
+        int collisions = 0;
+        field.MoveBalls(kFrameTime, collisions);
+        spots.clear();
+        field.CollisionFrame(
+            collisions,
+            [](const CBall_Object& ball, void* list) {
+                static_cast<std::vector<SBallSpot>*>(list)->push_back({ball.m_fX, ball.m_fY});
+            },
+            &spots);
+    }
+    return spots;
+}
+
+class VandraRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(kVandra)) << kVandra;
+        m_Bin = kVandra.parent_path();
+        m_Lock = open((m_Bin / ".vandra-test.lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(m_Lock, 0);
+        ASSERT_EQ(flock(m_Lock, LOCK_EX), 0);
+    }
+    void TearDown() override
+    {
+        if (m_Lock >= 0)
+            close(m_Lock);
+    }
+
+    fs::path m_Bin;
+    int m_Lock = -1;
+    zet_test::TempFolder m_Elsewhere; // the current folder Vandra is started from
+};
+} // namespace
+
+TEST_F(VandraRun, ScreenshotShowsTheSimulatedFieldAndTheStatistics)
+{
+    std::error_code ignored;
+    fs::remove(m_Bin / "Zet-Engine_Log.html", ignored);
+    fs::remove(m_Bin / "logs" / "Zet-Engine.log", ignored);
+
+    const std::string frames = std::to_string(kFrames);
+    const SRun run = RunVandra("-headless -constantframetime:0.016 -quitafterframe:" + frames +
+                               " -screenshotafterframe:" + frames);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const fs::path screenshot = ScreenshotIn(run.output);
+    ASSERT_FALSE(screenshot.empty()) << run.output;
+    EXPECT_EQ(screenshot.parent_path(), fs::canonical(m_Bin / "Screenshots"));
+    const SPicture picture = Load(screenshot);
+    ASSERT_NE(picture.pixels, nullptr) << screenshot;
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+
+    // The clear colour 0.85 grey fills everything the field and text leave.
+    EXPECT_TRUE(picture.IsGrey(kWidth - 3, kHeight - 3));
+    int grey = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            grey += picture.IsGrey(x, y) ? 1 : 0;
+    EXPECT_GT(grey, kWidth * kHeight * 8 / 10);
+
+    // Text and sprites queued in a frame are drawn by the next one: the
+    // screenshot after frame N shows the balls of frame N - 1.
+    const std::vector<SBallSpot> spots = SimulatedSprites(kFrames - 1);
+    ASSERT_EQ(spots.size(), 100u);
+    for (const SBallSpot& spot : spots)
+    {
+        const int cx = static_cast<int>(spot.x) + 6;
+        const int cy = static_cast<int>(spot.y) + 6;
+        int blue = 0;
+        for (int y = cy - 1; y <= cy + 1; ++y)
+            for (int x = cx - 1; x <= cx + 1; ++x)
+                blue += picture.IsBall(x, y) ? 1 : 0;
+        EXPECT_GE(blue, 6) << "no ball sprite around (" << spot.x << ", " << spot.y << ")";
+    }
+    // ... and nowhere else.
+    int strayBlue = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (!picture.IsBall(x, y))
+                continue;
+            const bool inSomeBall =
+                std::any_of(spots.begin(), spots.end(),
+                            [x, y](const SBallSpot& s)
+                            { return x >= s.x - 1 && x <= s.x + 13 && y >= s.y - 1 && y <= s.y + 13; });
+            strayBlue += inSomeBall ? 0 : 1;
+        }
+    EXPECT_EQ(strayBlue, 0);
+
+    // Eight statistics lines in black, 20 pixels apart from y 60.
+    for (int line = 0; line < 8; ++line)
+    {
+        int dark = 0;
+        for (int y = 60 + line * 20; y < 80 + line * 20 && y <= 210; ++y)
+            for (int x = 10; x <= 300; ++x)
+                dark += picture.IsDark(x, y) ? 1 : 0;
+        EXPECT_GT(dark, 30) << "statistics line " << line;
+    }
+
+    // The logs of the graphics library, in the program's folder.
+    const std::string eventLog = zet_test::ReadFile(m_Bin / "Zet-Engine_Log.html");
+    const std::size_t firstItem = eventLog.find("<li>");
+    ASSERT_NE(firstItem, std::string::npos) << eventLog;
+    EXPECT_NE(
+        eventLog.substr(firstItem, eventLog.find("</li>", firstItem) - firstItem).find("Zet-Engine Log-File"),
+        std::string::npos)
+        << eventLog;
+    const std::string textLog = zet_test::ReadFile(m_Bin / "logs" / "Zet-Engine.log");
+    EXPECT_NE(textLog.find("GFXDevice created"), std::string::npos) << textLog;
+}
+
+TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictureIs)
+{
+    const SRun run = RunVandra("-headless -balls:500");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ran 300 frames headless"), std::string::npos) << run.output;
+    const fs::path screenshot = ScreenshotIn(run.output);
+    ASSERT_FALSE(screenshot.empty()) << run.output;
+    const SPicture picture = Load(screenshot);
+    ASSERT_NE(picture.pixels, nullptr) << screenshot;
+    int blue = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            blue += picture.IsBall(x, y) ? 1 : 0;
+    // 500 balls of about 100 blue pixels each, some overlapping.
+    EXPECT_GT(blue, 500 * 60);
+}
