@@ -1,0 +1,276 @@
+// The sprite manager drawing through the real device, read back pixel by
+// pixel: coverage, depth order, texture ids, limits, lines and palettes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/services/camfree.h"
+#include "servicesdevice.h"
+
+namespace
+{
+using zet_test::ColourNear;
+using zet_test::kServicesHeight;
+using zet_test::kServicesWidth;
+
+constexpr DWORD kBlack = 0x000000u;
+constexpr DWORD kRed = 0xFF0000u;
+constexpr DWORD kGreen = 0x00FF00u;
+constexpr DWORD kBlue = 0x0000FFu;
+
+const D3DXCOLOR kRedColour(1, 0, 0, 1), kGreenColour(0, 1, 0, 1), kBlueColour(0, 0, 1, 1);
+
+class SpriteManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        textures->ReleaseAllTextures();
+        // Id 0 goes to a texture that must never show.
+        const std::vector<DWORD> yellow(4, 0xFFFFFF00u), white(4, 0xFFFFFFFFu);
+        ASSERT_EQ(textures->CreateTextureFromPixels(yellow.data(), 2, 1), 0);
+        whiteId = textures->CreateTextureFromPixels(white.data(), 2, 2);
+        ASSERT_EQ(whiteId, 1);
+        sprites->Flush(); // nothing left over from an earlier test
+    }
+    void TearDown() override { textures->ReleaseAllTextures(); }
+
+    // Clears, lets draw() queue or draw, flushes the batch and reads the frame.
+    template <class Draw> void Frame(Draw draw)
+    {
+        IDirect3DDevice9* device = DXUTGetD3DDevice();
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        draw();
+        EXPECT_TRUE(sprites->ValidateDepthOrder());
+        EXPECT_EQ(sprites->Flush(), 0);
+        device->EndScene();
+        pixels = zet_test::ReadFrame();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kServicesWidth) * kServicesHeight);
+    }
+    DWORD At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kServicesWidth + x]; }
+    bool Lit(int x, int y) const { return At(x, y) != kBlack; }
+    // Some pixel within one pixel of (x, y) is lit: lines may land either
+    // side of an exact pixel centre.
+    bool LitNear(int x, int y) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Lit(x + dx, y + dy))
+                    return true;
+        return false;
+    }
+
+    CZetTexturePool* textures = GetTexturePoolInstance();
+    CZetSpriteManager* sprites = GetSpriteManagerInstance();
+    int whiteId = -1;
+    std::vector<DWORD> pixels;
+};
+
+TEST_F(SpriteManager, A32By16SpriteAt10And20CoversExactlyItsPixels)
+{
+    Frame([&] { sprites->AddSprite(whiteId, ZetVector(10, 20, 0), 32, 16, &kRedColour, 0); });
+    // Edges at x 9.5 and 42, y 19.5 and 36: pixel centres 10..41 and 20..35.
+    for (int y = 18; y <= 37; ++y)
+        for (int x = 8; x <= 43; ++x)
+        {
+            const bool inside = x >= 10 && x <= 41 && y >= 20 && y <= 35;
+            EXPECT_EQ(At(x, y), inside ? kRed : kBlack) << "pixel " << x << ", " << y;
+        }
+}
+
+TEST_F(SpriteManager, TheDeeperSpriteIsDrawnFirst)
+{
+    // Half transparent through the texture's alpha, which counts whatever
+    // the device's alpha operation is.
+    const std::vector<DWORD> halfWhite(16, 0x80FFFFFFu);
+    const int halfId = textures->CreateTextureFromPixels(halfWhite.data(), 4, 4);
+    // Queued front first: drawn the wrong way round, the depth test would
+    // throw the red sprite away and leave only half green over black.
+    Frame(
+        [&]
+        {
+            sprites->AddSprite(halfId, ZetVector(0, 0, 5), 8, 8, &kGreenColour, 0);
+            sprites->AddSprite(whiteId, ZetVector(0, 0, 10), 8, 8, &kRedColour, 0);
+        });
+    EXPECT_TRUE(ColourNear(At(4, 4), 0x7F8000u, 3)) << std::hex << At(4, 4);
+}
+
+TEST_F(SpriteManager, EqualDepthsAreDrawnInReverseQueueOrder)
+{
+    Frame(
+        [&]
+        {
+            sprites->AddSprite(whiteId, ZetVector(0, 0, 7), 8, 8, &kRedColour, 0);
+            sprites->AddSprite(whiteId, ZetVector(0, 0, 7), 8, 8, &kGreenColour, 0);
+            sprites->AddSprite(whiteId, ZetVector(0, 0, 7), 8, 8, &kBlueColour, 0);
+            // A sprite in front and one behind do not disturb the run.
+            sprites->AddSprite(whiteId, ZetVector(20, 0, 1), 4, 4, nullptr, 0);
+            sprites->AddSprite(whiteId, ZetVector(30, 0, 9), 4, 4, nullptr, 0);
+        });
+    EXPECT_EQ(At(4, 4), kRed) << "the first queued is drawn last, on top";
+    EXPECT_EQ(At(21, 1), 0xFFFFFFu) << "a null colour is opaque white";
+    EXPECT_EQ(sprites->GetSpriteCount(), 5);
+}
+
+TEST_F(SpriteManager, SpritesWithoutATextureEntryAreNotDrawn)
+{
+    Frame(
+        [&]
+        {
+            sprites->AddSprite(0, ZetVector(0, 0, 0), 8, 8, &kRedColour, 0);
+            sprites->AddSprite(99, ZetVector(10, 0, 0), 8, 8, &kRedColour, 0);
+            sprites->AddSprite(-1, ZetVector(20, 0, 0), 8, 8, &kRedColour, 0);
+            sprites->AddSprite(whiteId, ZetVector(30, 0, 0), 8, 8, &kRedColour, 0);
+        });
+    EXPECT_EQ(At(4, 4), kBlack);
+    EXPECT_EQ(At(14, 4), kBlack);
+    EXPECT_EQ(At(24, 4), kBlack);
+    EXPECT_EQ(At(34, 4), kRed);
+    EXPECT_EQ(sprites->GetSpriteCount(), 4) << "counted though not drawn";
+}
+
+TEST_F(SpriteManager, TextureSizeScaledAndTiledSprites)
+{
+    Frame(
+        [&]
+        {
+            sprites->AddSpriteTextureSize(whiteId, ZetVector(1, 1, 0), &kRedColour, 0); // 2 x 2
+            const float sx = 3.0f, sy = 2.0f;
+            sprites->AddSpriteScaled(whiteId, ZetVector(10, 1, 0), &sx, &sy, &kGreenColour, 0); // 6 x 4
+            const int w = 5, h = 3;
+            sprites->AddSpriteTiled(whiteId, ZetVector(20, 1, 0), &w, &h, 0, &kBlueColour, 0);
+        });
+    EXPECT_EQ(At(2, 2), kRed);
+    EXPECT_EQ(At(3, 2), kBlack);
+    EXPECT_EQ(At(15, 4), kGreen);
+    EXPECT_EQ(At(16, 4), kBlack);
+    EXPECT_EQ(At(15, 5), kBlack);
+    EXPECT_EQ(At(24, 3), kBlue);
+    EXPECT_EQ(At(25, 3), kBlack);
+}
+
+TEST_F(SpriteManager, WorldSpritesOfWidthZeroTakeTheTextureSize)
+{
+    // A new camera looks straight down z: no rotation for the sprites to undo.
+    GetFreeCamera()->UpdateView(0.0f);
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    D3DXMATRIX projection, identity;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, static_cast<float>(kServicesWidth),
+                               static_cast<float>(kServicesHeight), 0, 0, 5000);
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const std::vector<DWORD> block(12 * 6, 0xFFFFFFFFu);
+    const int bigId = textures->CreateTextureFromPixels(block.data(), 12, 6);
+    const ZetVector at(10, 20, 1);
+    Frame([&] { sprites->AddWorldSprite(bigId, &at, 0, 99, &kGreenColour, 0); });
+    EXPECT_EQ(At(10, 20), kGreen);
+    EXPECT_EQ(At(21, 25), kGreen);
+    EXPECT_EQ(At(22, 25), kBlack);
+    EXPECT_EQ(At(21, 26), kBlack);
+    EXPECT_EQ(At(9, 20), kBlack);
+}
+
+TEST_F(SpriteManager, TheFiveThousandFirstSpriteOfABatchIsDroppedAndLogged)
+{
+    const std::string marker = "SpriteMan: Vertexlimit \xC3\xBC"
+                               "berschritten\n"; // the log is UTF-8
+    const auto before = zet_test::EngineLog().find(marker);
+    EXPECT_EQ(before, std::string::npos);
+    const ZetVector world(0, 0, 1);
+    for (int i = 0; i < CZetSpriteBatch::kMaxRecords; ++i)
+    {
+        sprites->AddSprite(whiteId, ZetVector(1, 1, static_cast<float>(i % 7)), 1, 1, nullptr, 0);
+        sprites->AddWorldSprite(whiteId, &world, 1, 1, nullptr, 0);
+    }
+    EXPECT_EQ(zet_test::EngineLog().find(marker), std::string::npos);
+    EXPECT_TRUE(sprites->ValidateDepthOrder());
+    sprites->AddSprite(whiteId, ZetVector(1, 1, 0), 1, 1, nullptr, 0);
+    EXPECT_EQ(sprites->GetQueuedScreenCount(), 5000);
+    EXPECT_NE(zet_test::EngineLog().find(marker), std::string::npos);
+    sprites->AddWorldSprite(whiteId, &world, 1, 1, nullptr, 0);
+    EXPECT_EQ(sprites->GetQueuedWorldCount(), 5000);
+
+    Frame([] {});
+    EXPECT_EQ(sprites->GetSpriteCount(), 5000);
+    EXPECT_EQ(sprites->GetQueuedScreenCount(), 0);
+    EXPECT_EQ(sprites->GetQueuedWorldCount(), 0);
+    Frame([&] { sprites->AddSprite(whiteId, ZetVector(1, 1, 0), 1, 1, nullptr, 0); });
+    EXPECT_EQ(sprites->GetSpriteCount(), 1) << "a new frame has room again";
+}
+
+TEST_F(SpriteManager, LinesRectangleOutlinePixelAndCircle)
+{
+    Frame(
+        [&]
+        {
+            const int points[6] = {4, 4, 28, 4, 28, 12};
+            sprites->RenderLine(points, 3, 1, 0, 0, 1, 0);
+            sprites->DrawRectangle(ZetVector(36.7f, 4.2f, 0), 20, 10, &kGreenColour, false);
+            sprites->DrawRectangle(ZetVector(36, 30, 0), 20, 10, &kGreenColour,
+                                   true); // not built yet: nothing
+            sprites->DrawPixel(ZetVector(2.9f, 60.5f, 0), 0, 0, 1, 1);
+            sprites->DrawCircle(ZetVector(16, 40, 0), 10, 1, 1, 1, 1, 33);
+        });
+    // The strip: along y = 4, then down x = 28.
+    EXPECT_TRUE(LitNear(16, 4));
+    EXPECT_TRUE(LitNear(28, 8));
+    EXPECT_FALSE(Lit(16, 8));
+    // Outline from (36, 4) to (56, 14), interior untouched.
+    EXPECT_TRUE(LitNear(46, 4));
+    EXPECT_TRUE(LitNear(46, 14));
+    EXPECT_TRUE(LitNear(36, 9));
+    EXPECT_TRUE(LitNear(56, 9));
+    EXPECT_FALSE(Lit(46, 9));
+    EXPECT_EQ(At(46, 35), kBlack) << "filled rectangles wait for the dialog kit";
+    // The pixel at the truncated position.
+    EXPECT_TRUE(LitNear(2, 60));
+    // The circle starts at (x, y + radius) and passes the four extremes.
+    EXPECT_TRUE(LitNear(16, 50));
+    EXPECT_TRUE(LitNear(26, 40));
+    EXPECT_TRUE(LitNear(16, 30));
+    EXPECT_TRUE(LitNear(6, 40));
+    EXPECT_FALSE(Lit(16, 40));
+    EXPECT_FALSE(Lit(20, 44));
+}
+
+TEST_F(SpriteManager, DegenerateLinesAndCirclesDrawNothing)
+{
+    Frame(
+        [&]
+        {
+            const int point[2] = {5, 5};
+            sprites->RenderLine(point, 1, 1, 1, 1, 1, 0);
+            sprites->RenderLine(nullptr, 4, 1, 1, 1, 1, 0);
+            sprites->RenderLine(point, 0, 1, 1, 1, 1, 0);
+            sprites->DrawCircle(ZetVector(30, 30, 0), 5, 1, 1, 1, 1, 1);
+            sprites->DrawCircle(ZetVector(30, 30, 0), 5, 1, 1, 1, 1, 0);
+        });
+    for (DWORD p : pixels)
+        ASSERT_EQ(p, kBlack);
+}
+
+TEST_F(SpriteManager, PalettesReachTheDevice)
+{
+    std::vector<DWORD> entries(256);
+    for (int i = 0; i < 256; ++i)
+        entries[i] = static_cast<DWORD>(i) << 24 | 0x00102030u;
+    EXPECT_EQ(sprites->SetPalette(3, entries.data()), D3D_OK);
+    PALETTEENTRY back[256];
+    ASSERT_EQ(DXUTGetD3DDevice()->GetPaletteEntries(3, back), D3D_OK);
+    EXPECT_EQ(back[200].peRed, 0x10);
+    EXPECT_EQ(back[200].peGreen, 0x20);
+    EXPECT_EQ(back[200].peBlue, 0x30);
+    EXPECT_EQ(back[200].peFlags, 200);
+    EXPECT_EQ(sprites->SetCurrentPalette(3), D3D_OK);
+    EXPECT_EQ(sprites->SetCurrentPalette(3), 0);
+    UINT current = 0;
+    DXUTGetD3DDevice()->GetCurrentTexturePalette(&current);
+    EXPECT_EQ(current, 3u);
+    EXPECT_NE(sprites->SetPalette(3, nullptr), D3D_OK);
+}
+} // namespace
