@@ -156,4 +156,18 @@ inline bool Parse(const void* blob, ShaderBlobView& view)
     return true;
 }
 
+// Parse for a blob of which only `available` bytes may be read (a file, a
+// fuzzer's input): a header or a stated size running past them is refused
+// too. The device has only the blob's address, as Direct3D has only a token
+// stream's, and trusts totalBytes.
+inline bool Parse(const void* blob, std::size_t available, ShaderBlobView& view)
+{
+    if (blob == nullptr || available < sizeof(ShaderBlobHeader))
+        return false;
+    DWORD totalBytes = 0;
+    std::memcpy(&totalBytes, static_cast<const unsigned char*>(blob) + offsetof(ShaderBlobHeader, totalBytes),
+                sizeof totalBytes);
+    return totalBytes <= available && Parse(blob, view);
+}
+
 } // namespace d3d9blob
