@@ -59,7 +59,7 @@ CGame::~CGame()
     ReleaseAll();
 }
 
-void CGame::InitDevices(HINSTANCE instance)
+void CGame::InitDevices(HINSTANCE instance, bool graphicsOnly)
 {
     m_hInstance = instance;
 
@@ -67,6 +67,8 @@ void CGame::InitDevices(HINSTANCE instance)
     CDeviceLoader& loader = *m_pDeviceLoader;
     if (loader.CreateGFXDevice("Direct3D", true) == 0)
         m_pGFXDevice = loader.GetGFXDevice();
+    if (graphicsOnly)
+        return;
     if (loader.CreateGENDevice(false) == 0)
         m_pGENDevice = loader.GetGENDevice();
     if (loader.CreateDIDevice(true) == 0)

@@ -56,7 +56,9 @@ public:
 
     // Start-up steps of the entry point. Both stop quietly where a device is
     // missing; InitWindow answers false when the game cannot run.
-    void InitDevices(HINSTANCE instance);
+    // graphicsOnly loads the graphics device alone (for --help, which the
+    // framework answers while the window is made, before anything runs).
+    void InitDevices(HINSTANCE instance, bool graphicsOnly = false);
     bool InitWindow();
     void SetSwitches(const SGameSwitches& switches) { m_Switches = switches; }
 

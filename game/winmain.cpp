@@ -41,7 +41,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
 
     CGame& game = CGame::Get();
     game.SetSwitches(switches);
-    game.InitDevices(instance);
+    game.InitDevices(instance, switches.help);
     if (!game.InitWindow())
     {
         MessageBoxA(nullptr, "Zet-Engine konnte nicht initialisiert werden, Anwendung wird geschlossen.",
