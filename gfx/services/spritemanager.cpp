@@ -209,7 +209,11 @@ HRESULT CZetSpriteManager::FlushWorld(IDirect3DDevice9* device)
     // The camera's rotation, inverted (a rotation's inverse is its transpose)
     // and without its translation, turns the sprites' planes to face the eye.
     IZetCamController* camera = m_pCamera != nullptr ? m_pCamera : GetFreeCamera();
-    D3DXMATRIX billboard = *camera->GetViewMatrix();
+    D3DXMATRIX billboard;
+    if (const D3DXMATRIX* view = camera->GetViewMatrix(); view != nullptr)
+        billboard = *view;
+    else
+        D3DXMatrixIdentity(&billboard);
     billboard._41 = billboard._42 = billboard._43 = 0.0f;
     D3DXMatrixTranspose(&billboard, &billboard);
     device->SetTransform(D3DTS_WORLD, &billboard);

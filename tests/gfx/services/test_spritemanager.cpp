@@ -70,14 +70,27 @@ protected:
 
 TEST_F(SpriteManager, A32By16SpriteAt10And20CoversExactlyItsPixels)
 {
-    Frame([&] { sprites->AddSprite(whiteId, ZetVector(10, 20, 0), 32, 16, &kRedColour, 0); });
-    // Edges at x 9.5 and 42, y 19.5 and 36: pixel centres 10..41 and 20..35.
-    for (int y = 18; y <= 37; ++y)
-        for (int x = 8; x <= 43; ++x)
-        {
-            const bool inside = x >= 10 && x <= 41 && y >= 20 && y <= 35;
-            EXPECT_EQ(At(x, y), inside ? kRed : kBlack) << "pixel " << x << ", " << y;
-        }
+    // Pixel centres lie on whole coordinates. At (10, 20) the edges are at
+    // x 9.5 and 42, y 19.5 and 36: centres 10..41 and 20..35. A position a
+    // little past the whole numbers shows the half-pixel shift of the left
+    // and top edges (9.8 still takes centre 10) and the unshifted right and
+    // bottom edges (42.3 takes 42).
+    struct Case
+    {
+        float x, y;
+        int left, right, top, bottom;
+    };
+    for (const Case& c : {Case{10, 20, 10, 41, 20, 35}, Case{10.3f, 20.3f, 10, 42, 20, 36}})
+    {
+        Frame([&] { sprites->AddSprite(whiteId, ZetVector(c.x, c.y, 0), 32, 16, &kRedColour, 0); });
+        for (int y = 18; y <= 38; ++y)
+            for (int x = 8; x <= 44; ++x)
+            {
+                const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+                EXPECT_EQ(At(x, y), inside ? kRed : kBlack)
+                    << "sprite at " << c.x << " pixel " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(SpriteManager, TheDeeperSpriteIsDrawnFirst)
@@ -149,6 +162,68 @@ TEST_F(SpriteManager, TextureSizeScaledAndTiledSprites)
     EXPECT_EQ(At(15, 5), kBlack);
     EXPECT_EQ(At(24, 3), kBlue);
     EXPECT_EQ(At(25, 3), kBlack);
+}
+
+TEST_F(SpriteManager, TiledSpritesRepeatWholeTexturesAndQuadsTakeTheirCorners)
+{
+    const std::vector<DWORD> stripes = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const int stripesId = textures->CreateTextureFromPixels(stripes.data(), 3, 1);
+    Frame(
+        [&]
+        {
+            const int six = 6, two = 2, one = 1;
+            sprites->AddSpriteTiled(stripesId, ZetVector(20, 1, 0), &six, &one, 0, nullptr, 0);
+            // Narrower than the texture: no whole repeat, u stays 0.
+            sprites->AddSpriteTiled(stripesId, ZetVector(20, 5, 0), &two, &one, 0, nullptr, 0);
+            sprites->AddSpriteQuad(whiteId, ZetVector(10, 10, 0), ZetVector(20, 10, 0), ZetVector(20, 20, 0),
+                                   ZetVector(10, 20, 0), &kBlueColour, 0);
+        });
+    const DWORD row[6] = {kRed, kGreen, kBlue, kRed, kGreen, kBlue};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(At(20 + i, 1), row[i]) << "column " << 20 + i;
+    EXPECT_EQ(At(20, 5), kRed);
+    EXPECT_EQ(At(21, 5), kRed);
+    EXPECT_EQ(At(10, 10), kBlue);
+    EXPECT_EQ(At(19, 19), kBlue);
+    EXPECT_EQ(At(20, 15), kBlack);
+    EXPECT_EQ(At(15, 20), kBlack);
+    EXPECT_EQ(At(9, 15), kBlack);
+}
+
+TEST_F(SpriteManager, FilterModesSetTheSamplerStates)
+{
+    struct Case
+    {
+        int mode;
+        bool world;
+        DWORD minFilter, magFilter, mipFilter;
+    };
+    const Case cases[] = {{2, false, 2, 2, 2},
+                          {3, false, 3, 3, 2},
+                          {0, false, 1, 1, 0},
+                          {3, true, 3, 2, 2},
+                          {1, false, 1, 1, 1}};
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    const ZetVector at(0, 0, 1);
+    for (const Case& c : cases)
+    {
+        Frame(
+            [&]
+            {
+                if (c.world)
+                    sprites->AddWorldSprite(whiteId, &at, 1, 1, nullptr, c.mode);
+                else
+                    sprites->AddSprite(whiteId, ZetVector(0, 0, 0), 1, 1, nullptr, c.mode);
+            });
+        DWORD minFilter = 99, magFilter = 99, mipFilter = 99;
+        device->GetSamplerState(0, D3DSAMP_MINFILTER, &minFilter);
+        device->GetSamplerState(0, D3DSAMP_MAGFILTER, &magFilter);
+        device->GetSamplerState(0, D3DSAMP_MIPFILTER, &mipFilter);
+        EXPECT_EQ(minFilter, c.minFilter) << "mode " << c.mode << (c.world ? " world" : " screen");
+        EXPECT_EQ(magFilter, c.magFilter) << "mode " << c.mode << (c.world ? " world" : " screen");
+        EXPECT_EQ(mipFilter, c.mipFilter) << "mode " << c.mode << (c.world ? " world" : " screen");
+    }
+    Frame([&] { sprites->AddSprite(whiteId, ZetVector(0, 0, 0), 1, 1, nullptr, 0); }); // back to point
 }
 
 TEST_F(SpriteManager, WorldSpritesOfWidthZeroTakeTheTextureSize)
