@@ -8,6 +8,9 @@
 #include "gfx/core/deviceselection.h"
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
+#include "gfx/services/camfree.h"
+#include "gfx/services/spritemanager.h"
+#include "gfx/services/texturemanager.h"
 #include "win32/codepage.h"
 
 static_assert(std::is_same_v<ZetCallbackDeviceCreated, LPDXUTCALLBACKDEVICECREATED>);
@@ -54,6 +57,8 @@ CZet& CZet::Instance()
 CZet::CZet()
 {
     GetLogFile().Write(L"GFXDevice created\n");
+    m_pTextureManager = GetTexturePoolInstance();
+    m_pSpriteManager = GetSpriteManagerInstance();
     // The terrain editor joins the library with the terrain; until then the
     // device has none to hand out.
     D3DXMatrixIdentity(&m_Projection);
@@ -150,6 +155,12 @@ int CZet::CreateManagers(IZetGENDevice*)
     // The terrain, GUI, particle, height-field and 2D-animation managers are
     // created here once they exist in the library; the generators device is
     // for the height field.
+    m_pCamera = GetFreeCamera();
+
+    // The sprite manager draws with the device's matrices, which it reads
+    // through these pointers at every flush.
+    m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
+    m_pSpriteManager->SetCamera(m_pCamera);
 
     m_Text.Allocate();
 
@@ -177,6 +188,9 @@ int CZet::Render2D()
         result = m_Text.Draw(m_Fonts);
     m_Text.Clear();
 
+    m_pSpriteManager->Flush();
+    if (m_pCamera != nullptr)
+        m_View = *m_pCamera->GetViewMatrix();
     return result;
 }
 
@@ -192,6 +206,7 @@ int CZet::OnResetDevice(int width, int height)
     }
     m_Fonts.OnResetDevice();
     m_Text.ClearWideQueue();
+    m_pSpriteManager->OnResetDevice();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -199,6 +214,7 @@ int CZet::OnResetDevice(int width, int height)
 int CZet::OnLostDevice()
 {
     m_Fonts.OnLostDevice();
+    m_pSpriteManager->OnLostDevice();
     // The framework's settings dialog has no device objects of its own yet,
     // so there is nothing to tell it.
     return ZET_OK;
@@ -210,6 +226,8 @@ int CZet::ReleaseResources()
     m_Fonts.Release();
     m_Text.Clear();
     // The GUI and terrain managers would be deleted here.
+    m_pSpriteManager->Shutdown();
+    m_pTextureManager->ReleaseAllTextures();
     m_Shaders.Release();
     // The particle, 2D-animation and height-field managers would be deleted here.
     return ZET_OK;

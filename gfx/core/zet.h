@@ -21,6 +21,9 @@
 #include "gfx/core/zetgfxdevice.h"
 
 class ZetPlane;
+class CZetSpriteManager;
+class CZetTexturePool;
+class CZet_CamFree;
 
 class CZet : public IZetGFXDevice
 {
@@ -127,13 +130,15 @@ private:
     // Managers. The owned ones (GUI, terrain, particles, height field, 2D
     // animation) join the library in later stages; until then their pointers
     // stay null and the getters hand out null. The terrain editor likewise.
+    // The texture and sprite managers are taken at construction, the camera
+    // by CreateManagers.
     IZetGUIManager* m_pGUIManager = nullptr;
-    IZetTextureManager* m_pTextureManager = nullptr;
-    IZetSpriteManager* m_pSpriteManager = nullptr;
+    CZetTexturePool* m_pTextureManager = nullptr;
+    CZetSpriteManager* m_pSpriteManager = nullptr;
     IZetTerrainManager* m_pTerrainManager = nullptr;
     IZetTerrainEditor* m_pTerrainEditor = nullptr;
     IZetParticleSystem* m_pParticleSystem = nullptr;
-    IZetCamController* m_pCamera = nullptr;
+    CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
     IZetAnimationManager2D* m_pAnimation2D = nullptr;
 

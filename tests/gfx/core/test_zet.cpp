@@ -1,6 +1,8 @@
 // The graphics device's own rules that need no Direct3D device.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "d3dx/d3dx9.h"
 #include "dxut/dxut.h"
 #include "enginelog.h"
@@ -45,9 +47,12 @@ TEST_F(ZetWithoutDevice, LifeIsWrittenToTheEngineLog)
     zet_test::LogTail log;
     {
         CZet device;
-        EXPECT_EQ(log.Text(), "GFXDevice created\n");
+        // The texture and sprite managers it takes may be created (and say
+        // so) on the way.
+        EXPECT_EQ(log.Text().rfind("GFXDevice created\n", 0), 0u) << log.Text();
     }
-    EXPECT_EQ(log.Text(), "GFXDevice created\nGFXDevice destroyed\n");
+    const std::string text = log.Text();
+    EXPECT_EQ(text.substr(text.size() - 20), "GFXDevice destroyed\n");
 }
 
 TEST_F(ZetWithoutDevice, StartsOpaqueBlackAndPacksTheClearColour)

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "gfx/services/camfree.h"
+#include "gfx/services/spritemanager.h"
+#include "gfx/services/texturemanager.h"
 #include "zetdevicetest.h"
 
 namespace
@@ -304,6 +307,36 @@ TEST_F(ZetDevice, ReleasingResourcesTwiceIsHarmless)
     // The counts and the support flag outlive the cleanup.
     EXPECT_EQ(m_Zet.GetShaderTable().GetVShaderCount(), 1);
     EXPECT_TRUE(m_Zet.GetShaderTable().IsSupported());
+}
+
+TEST_F(ZetDevice, HandsOutTheServicesAndDrivesThem)
+{
+    ASSERT_NE(m_Zet.GetTextureManager(), nullptr);
+    ASSERT_NE(m_Zet.GetSpriteManager(), nullptr);
+    ASSERT_NE(m_Zet.GetCamera(), nullptr);
+    EXPECT_EQ(m_Zet.GetGUIManager(), nullptr);
+
+    // Render2D flushes the sprites queued this frame and takes the camera's view.
+    const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const int texture = m_Zet.GetTextureManager()->CreateTextureFromPixels(white, 2, 2);
+    ASSERT_GE(texture, 0);
+    auto* sprites = static_cast<CZetSpriteManager*>(m_Zet.GetSpriteManager());
+    sprites->AddSprite(texture, ZetVector(4.0f, 4.0f, 0.0f), 8, 8, nullptr, 0);
+    EXPECT_EQ(sprites->GetQueuedScreenCount(), 1);
+    m_Zet.GetCamera()->SetPosition(ZetVector(1.0f, 2.0f, 3.0f));
+    m_Zet.GetCamera()->UpdateView(0.0f);
+    ASSERT_EQ(m_Zet.BeginRendering(true, true, false), D3D_OK);
+    m_Zet.Render2D();
+    m_Zet.EndRendering();
+    EXPECT_EQ(sprites->GetQueuedScreenCount(), 0);
+    EXPECT_EQ(std::memcmp(&m_Zet.GetViewMatrix(), m_Zet.GetCamera()->GetViewMatrix(), sizeof(D3DXMATRIX)), 0);
+
+    // Cleanup releases every texture.
+    m_Zet.ReleaseResources();
+    int width = -1, height = -1;
+    m_Zet.GetTextureManager()->GetTextureSize(texture, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
 }
 
 namespace
