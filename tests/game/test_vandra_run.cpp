@@ -169,6 +169,7 @@ TEST_F(VandraRun, ScreenshotShowsTheSimulatedFieldAndTheStatistics)
     EXPECT_EQ(screenshot.parent_path(), fs::canonical(m_Bin / "Screenshots"));
     const SPicture picture = Load(screenshot);
     ASSERT_NE(picture.pixels, nullptr) << screenshot;
+    fs::remove(screenshot, ignored); // the run tree keeps only the user's pictures
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
 
@@ -240,6 +241,8 @@ TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictu
     ASSERT_FALSE(screenshot.empty()) << run.output;
     const SPicture picture = Load(screenshot);
     ASSERT_NE(picture.pixels, nullptr) << screenshot;
+    std::error_code ignored;
+    fs::remove(screenshot, ignored);
     int blue = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
