@@ -7,7 +7,8 @@
 //
 // Frames end with glFinish so the time covers the GPU work (the offscreen
 // window swaps nothing). A counting operator new reports the heap
-// allocations per frame once warm ("allocs/frame", which should be 0).
+// allocations per frame once warm ("allocs/frame", which should be 0);
+// "cpu_us/frame" is the processor time of all threads per warm frame.
 #include <benchmark/benchmark.h>
 
 #include <GL/glcorearb.h>
@@ -19,12 +20,18 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
+#include "platformdrawcounters.h"
 #include "win32/handles.h"
 
 namespace
 {
 std::atomic<long> g_Allocations{0};
 } // namespace
+
+long CountedAllocations()
+{
+    return g_Allocations.load();
+}
 
 // The replacements below pair malloc with free themselves; GCC sees only the
 // free inlined into callers of delete and would flag it.
@@ -108,11 +115,25 @@ struct Window
     }
 };
 
-void ReportAllocations(benchmark::State& state, long before, long frames)
+// Counts from the first warm frame on: heap allocations and processor time
+// (all threads) per frame.
+struct WarmCounters
 {
-    state.counters["allocs/frame"] =
-        frames > 0 ? static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames) : 0.0;
-}
+    long allocations = 0;
+    double cpu = 0.0;
+    void Start()
+    {
+        allocations = g_Allocations.load();
+        cpu = ProcessCpuSeconds();
+    }
+    void Report(benchmark::State& state, long frames) const
+    {
+        const double n = static_cast<double>(frames);
+        state.counters["allocs/frame"] =
+            frames > 0 ? static_cast<double>(g_Allocations.load() - allocations) / n : 0.0;
+        state.counters["cpu_us/frame"] = frames > 0 ? (ProcessCpuSeconds() - cpu) * 1e6 / n : 0.0;
+    }
+};
 
 template <class T> T Load(const char* name)
 {
@@ -217,11 +238,12 @@ void RawGL(benchmark::State& state)
     glClearColor(0, 0, 0, 1);
     std::vector<Vertex> vertices(kQuads * 6);
 
-    long frames = 0, before = 0;
+    long frames = 0;
+    WarmCounters warm;
     for (auto _ : state)
     {
         if (frames == kWarmFrames)
-            before = g_Allocations.load();
+            warm.Start();
         glClear(GL_COLOR_BUFFER_BIT);
         WriteQuads(vertices.data());
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -233,7 +255,7 @@ void RawGL(benchmark::State& state)
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    ReportAllocations(state, before, frames - kWarmFrames);
+    warm.Report(state, frames - kWarmFrames);
     SDL_GL_DeleteContext(context);
 }
 
@@ -282,11 +304,12 @@ void DrawPrimitive(benchmark::State& state)
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
 
-    long frames = 0, before = 0;
+    long frames = 0;
+    WarmCounters warm;
     for (auto _ : state)
     {
         if (frames == kWarmFrames)
-            before = g_Allocations.load();
+            warm.Start();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         void* data = nullptr;
@@ -304,7 +327,7 @@ void DrawPrimitive(benchmark::State& state)
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    ReportAllocations(state, before, frames - kWarmFrames);
+    warm.Report(state, frames - kWarmFrames);
 
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);

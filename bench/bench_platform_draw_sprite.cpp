@@ -1,7 +1,8 @@
 // The ID3DXSprite way of the platform drawing benchmark: 500 textured
 // 12 x 12 quads per frame at 1024 x 768, alpha blended, drawn headless.
 // Frames end with Present and glFinish so the time covers the GPU work (the
-// offscreen window swaps nothing). The quads, texels and frame are those of
+// offscreen window swaps nothing); heap allocations and processor time per
+// warm frame are counted as there. The quads, texels and frame are those of
 // the RawGL and DrawPrimitive ways in bench_platform_draw.cpp; the sprite
 // draws each quad with its own Draw call, as the engine's sprite batches do.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
+#include "platformdrawcounters.h"
 #include "win32/handles.h"
 
 namespace
@@ -60,8 +62,16 @@ void SpriteDraw(benchmark::State& state)
     for (int i = 0; i < kQuads; ++i)
         positions.emplace_back(static_cast<float>((i * 37) % (kWidth - 12)),
                                static_cast<float>((i * 53) % (kHeight - 12)), 0.0f);
+    constexpr long kWarmFrames = 5;
+    long frames = 0, allocations = 0;
+    double cpu = 0.0;
     for (auto _ : state)
     {
+        if (frames == kWarmFrames)
+        {
+            allocations = CountedAllocations();
+            cpu = ProcessCpuSeconds();
+        }
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
@@ -71,9 +81,15 @@ void SpriteDraw(benchmark::State& state)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         finish();
+        ++frames;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double warmFrames = static_cast<double>(frames - kWarmFrames);
+    state.counters["allocs/frame"] =
+        frames > kWarmFrames ? static_cast<double>(CountedAllocations() - allocations) / warmFrames : 0.0;
+    state.counters["cpu_us/frame"] =
+        frames > kWarmFrames ? (ProcessCpuSeconds() - cpu) * 1e6 / warmFrames : 0.0;
 
     sprite->Release();
     texture->Release();

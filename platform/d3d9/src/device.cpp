@@ -3,13 +3,13 @@
 #include "buffers.h"
 #include "caps.h"
 #include "direct3d.h"
-#include "win32/sdl.h"
 #include "ffprogram.h"
 #include "gltable.h"
 #include "shaders.h"
 #include "stateblock.h"
 #include "surfaces.h"
 #include "textures.h"
+#include "win32/sdl.h"
 
 #include <SDL2/SDL.h>
 
@@ -581,7 +581,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         gl.Scissor(x1, bh - y2, x2 - x1, y2 - y1);
         gl.Clear(mask);
     };
-    gl.Enable(GL_SCISSOR_TEST);
     const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
                              vp.Height == m_Parameters.BackBufferHeight;
     if (mask != 0 && Count == 0 && wholeBuffer)
@@ -592,6 +591,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     }
     else if (mask != 0)
     {
+        gl.Enable(GL_SCISSOR_TEST);
         if (Count == 0)
             clearRect(0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
         for (DWORD i = 0; i < Count; ++i)
