@@ -6,9 +6,9 @@
 // "Sprite") and joins this executable when present.
 //
 // Frames end with glFinish so the time covers the GPU work (the offscreen
-// window swaps nothing). A counting operator new reports the heap
-// allocations per frame once warm ("allocs/frame", which should be 0);
-// "cpu_us/frame" is the processor time of all threads per warm frame.
+// window swaps nothing). A counting operator new gives the heap allocations
+// per frame once warm ("allocs/frame", which should be 0); "cpu_us/frame" is
+// the processor time of all threads per warm frame (platformdrawcounters.h).
 #include <benchmark/benchmark.h>
 
 #include <GL/glcorearb.h>
@@ -59,7 +59,6 @@ namespace
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kQuads = 500;
 constexpr int kQuadSize = 12;
-constexpr int kWarmFrames = 5;
 
 struct Vertex
 {
@@ -112,26 +111,6 @@ struct Window
         if (window != nullptr)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
-// Counts from the first warm frame on: heap allocations and processor time
-// (all threads) per frame.
-struct WarmCounters
-{
-    long allocations = 0;
-    double cpu = 0.0;
-    void Start()
-    {
-        allocations = g_Allocations.load();
-        cpu = ProcessCpuSeconds();
-    }
-    void Report(benchmark::State& state, long frames) const
-    {
-        const double n = static_cast<double>(frames);
-        state.counters["allocs/frame"] =
-            frames > 0 ? static_cast<double>(g_Allocations.load() - allocations) / n : 0.0;
-        state.counters["cpu_us/frame"] = frames > 0 ? (ProcessCpuSeconds() - cpu) * 1e6 / n : 0.0;
     }
 };
 
@@ -238,12 +217,9 @@ void RawGL(benchmark::State& state)
     glClearColor(0, 0, 0, 1);
     std::vector<Vertex> vertices(kQuads * 6);
 
-    long frames = 0;
-    WarmCounters warm;
+    WarmFrames warm;
     for (auto _ : state)
     {
-        if (frames == kWarmFrames)
-            warm.Start();
         glClear(GL_COLOR_BUFFER_BIT);
         WriteQuads(vertices.data());
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -251,11 +227,11 @@ void RawGL(benchmark::State& state)
         glDrawArrays(GL_TRIANGLES, 0, kQuads * 6);
         SDL_GL_SwapWindow(w.window);
         glFinish();
-        ++frames;
+        warm.FrameDone();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    warm.Report(state, frames - kWarmFrames);
+    warm.Report(state);
     SDL_GL_DeleteContext(context);
 }
 
@@ -295,21 +271,20 @@ void DrawPrimitive(benchmark::State& state)
     device->CreateVertexBuffer(sizeof(Vertex) * kQuads * 6, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf,
                                D3DPOOL_DEFAULT, &buffer, nullptr);
     // The same pipeline as the raw GL floor: no culling (as ID3DXSprite
-    // draws), blending source over destination.
+    // draws), texture times vertex colour in alpha as in colour, blending
+    // source over destination.
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
 
-    long frames = 0;
-    WarmCounters warm;
+    WarmFrames warm;
     for (auto _ : state)
     {
-        if (frames == kWarmFrames)
-            warm.Start();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         void* data = nullptr;
@@ -323,11 +298,11 @@ void DrawPrimitive(benchmark::State& state)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         glFinish();
-        ++frames;
+        warm.FrameDone();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    warm.Report(state, frames - kWarmFrames);
+    warm.Report(state);
 
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);

@@ -62,16 +62,9 @@ void SpriteDraw(benchmark::State& state)
     for (int i = 0; i < kQuads; ++i)
         positions.emplace_back(static_cast<float>((i * 37) % (kWidth - 12)),
                                static_cast<float>((i * 53) % (kHeight - 12)), 0.0f);
-    constexpr long kWarmFrames = 5;
-    long frames = 0, allocations = 0;
-    double cpu = 0.0;
+    WarmFrames warm;
     for (auto _ : state)
     {
-        if (frames == kWarmFrames)
-        {
-            allocations = CountedAllocations();
-            cpu = ProcessCpuSeconds();
-        }
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
@@ -81,15 +74,11 @@ void SpriteDraw(benchmark::State& state)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         finish();
-        ++frames;
+        warm.FrameDone();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    const double warmFrames = static_cast<double>(frames - kWarmFrames);
-    state.counters["allocs/frame"] =
-        frames > kWarmFrames ? static_cast<double>(CountedAllocations() - allocations) / warmFrames : 0.0;
-    state.counters["cpu_us/frame"] =
-        frames > kWarmFrames ? (ProcessCpuSeconds() - cpu) * 1e6 / warmFrames : 0.0;
+    warm.Report(state);
 
     sprite->Release();
     texture->Release();
