@@ -94,7 +94,7 @@ private:
 
     void LoadHudArrow();
     void CollisionFrame();
-    void RunShowcaseFrame();
+    void RunShowcaseFrame(double time);
 
     int m_nBoldFont = 0;
     int m_nTextFont = 0;
@@ -126,4 +126,5 @@ private:
     CEventLogger m_EventLog{"Game Time"};
     SGameSwitches m_Switches;
     int m_nFramesRendered = 0;
+    bool m_bShowcaseDone = false;
 };

@@ -186,19 +186,24 @@ void CGame::OnFrameRender(double time, float elapsedTime)
     device->EndRendering();
 
     ++game.m_nFramesRendered;
-    if (game.m_Switches.ShowcaseFrames() > 0 && game.m_nFramesRendered == game.m_Switches.ShowcaseFrames())
-        game.RunShowcaseFrame();
+    if (game.m_Switches.ShowcaseSeconds() > 0.0 && !game.m_bShowcaseDone &&
+        time >= game.m_Switches.ShowcaseSeconds())
+    {
+        game.m_bShowcaseDone = true;
+        game.RunShowcaseFrame(time);
+    }
 }
 
 // The last frame of a headless run nobody told when to stop: keep a picture
 // of it through the device's screenshot path, say where it is, and close.
-void CGame::RunShowcaseFrame()
+void CGame::RunShowcaseFrame(double time)
 {
     if (m_pGFXDevice->Screenshot(ZET_SCREENSHOT_PNG, nullptr, nullptr) == 0)
-        std::printf("Vandra ran %d frames headless. Screenshot written: %s\n", m_nFramesRendered,
-                    NewestScreenshot().c_str());
+        std::printf("Vandra ran %.1f seconds (%d frames) headless. Screenshot written: %s\n", time,
+                    m_nFramesRendered, NewestScreenshot().c_str());
     else
-        std::printf("Vandra ran %d frames headless; the screenshot failed.\n", m_nFramesRendered);
+        std::printf("Vandra ran %.1f seconds (%d frames) headless; the screenshot failed.\n", time,
+                    m_nFramesRendered);
     std::fflush(stdout);
     SendMessageA(m_pGFXDevice->GetHWND(), WM_CLOSE, 0, 0);
 }

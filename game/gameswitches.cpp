@@ -68,7 +68,7 @@ const char* GameSwitchesHelp()
 {
     return "Vandra, the collision test bed. Its own switch:\n"
            "  -balls:N   start with N active balls (10 to 500, default 100)\n"
-           "Headless without -quitafterframe it runs 300 frames, writes a screenshot and ends.\n"
+           "Headless without -quitafterframe it runs three seconds, writes a screenshot and ends.\n"
            "Keys: Escape asks whether to quit; arrows and F1 to F8 tune the flock; the primary\n"
            "mouse button retargets it.\n\n";
 }

@@ -8,8 +8,10 @@ struct SGameSwitches
     static constexpr int kDefaultBallCount = 100;
     static constexpr int kMinBallCount = 10;
     static constexpr int kMaxBallCount = 500;
-    // Frames a headless run without -quitafterframe lasts before its screenshot.
-    static constexpr int kShowcaseFrames = 300;
+    // Seconds of frame time a headless run without -quitafterframe lasts
+    // before its screenshot: long enough for the frame-rate figure, which the
+    // framework updates once a second, to show.
+    static constexpr double kShowcaseSeconds = 3.0;
 
     // -balls:N, active balls at set-up (10 to 500).
     int ballCount = kDefaultBallCount;
@@ -22,7 +24,7 @@ struct SGameSwitches
 
     // A headless run nobody told when to stop: it shows a few seconds of the
     // field, writes a screenshot and ends by itself.
-    int ShowcaseFrames() const { return headless && !quitAfterFrame ? kShowcaseFrames : 0; }
+    double ShowcaseSeconds() const { return headless && !quitAfterFrame ? kShowcaseSeconds : 0.0; }
 };
 
 // Switches are "-name" or "-name:value", names without regard to case,

@@ -246,12 +246,12 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
         const char* line;
         bool noDisplay;
         int balls;
-        int showcaseFrames;
+        double showcaseSeconds;
     };
     const Case cases[] = {
         {"", false, 100, 0},
-        {"", true, 100, SGameSwitches::kShowcaseFrames},
-        {"-HEADLESS -balls:500", false, 500, SGameSwitches::kShowcaseFrames},
+        {"", true, 100, SGameSwitches::kShowcaseSeconds},
+        {"-HEADLESS -balls:500", false, 500, SGameSwitches::kShowcaseSeconds},
         {"-headless -quitafterframe:20 -balls:10", false, 10, 0},
         {"-balls:9", false, 100, 0},
         {"-balls:501 -windowed", false, 100, 0},
@@ -264,7 +264,7 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
         const SGameSwitches switches = ParseGameSwitches(c.line, c.noDisplay);
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(switches.ballCount, c.balls) << c.line;
-        EXPECT_EQ(switches.ShowcaseFrames(), c.showcaseFrames) << c.line;
+        EXPECT_EQ(switches.ShowcaseSeconds(), c.showcaseSeconds) << c.line;
     }
     EXPECT_TRUE(ParseGameSwitches("--help", false).help);
     EXPECT_TRUE(ParseGameSwitches("-?", false).help);

@@ -236,7 +236,7 @@ TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictu
 {
     const SRun run = RunVandra("-headless -balls:500");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("ran 300 frames headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
     const fs::path screenshot = ScreenshotIn(run.output);
     ASSERT_FALSE(screenshot.empty()) << run.output;
     const SPicture picture = Load(screenshot);
