@@ -78,20 +78,26 @@ HRESULT BufferStore::Unlock()
     return D3D_OK;
 }
 
-void BufferStore::Upload()
+void BufferStore::Upload(bool idle)
 {
     if (m_DirtyBegin == m_DirtyEnd)
         return;
     const GLintptr begin = m_DirtyBegin;
     const GLsizeiptr length = m_DirtyEnd - m_DirtyBegin;
     gl.BindBuffer(GL_COPY_WRITE_BUFFER, m_Name);
-    if (m_Orphan)
+    if (m_Orphan && !idle)
     {
         // The old storage stays with the draws that still read it.
         gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_Bytes.size()), nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_COPY_WRITE_BUFFER, begin, length, m_Bytes.data() + begin);
     }
-    else if (!m_MustWait)
+    else if (m_Orphan || m_MustWait)
+    {
+        // Discarded with nothing left reading the old contents, or written
+        // without a promise: GL orders the write after the earlier draws.
+        gl.BufferSubData(GL_COPY_WRITE_BUFFER, begin, length, m_Bytes.data() + begin);
+    }
+    else
     {
         void* target =
             gl.MapBufferRange(GL_COPY_WRITE_BUFFER, begin, length,
@@ -104,8 +110,6 @@ void BufferStore::Upload()
         else
             gl.BufferSubData(GL_COPY_WRITE_BUFFER, begin, length, m_Bytes.data() + begin);
     }
-    else
-        gl.BufferSubData(GL_COPY_WRITE_BUFFER, begin, length, m_Bytes.data() + begin);
     m_DirtyBegin = m_DirtyEnd = 0;
     m_Orphan = false;
     m_MustWait = false;

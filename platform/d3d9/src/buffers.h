@@ -1,14 +1,18 @@
 // Vertex and index buffers. Each keeps its contents in memory: Lock hands out
 // a pointer into that copy and records the range written, and the range
-// reaches the GL buffer when a draw needs it. A DISCARD lock orphans the GL
-// storage at that upload; NOOVERWRITE uploads without waiting for the GPU,
-// which is what the flag promises Direct3D.
+// reaches the GL buffer when a draw needs it. A DISCARD lock writes over the
+// GL storage in place when every frame that drew from the buffer has been
+// finished, and orphans the storage otherwise (a new store costs a software
+// rasteriser an allocation and a clear of the whole buffer); NOOVERWRITE
+// uploads without waiting for the GPU, which is what the flag promises
+// Direct3D.
 #pragma once
 
 #include "devicechild.h"
 
 #include <GL/glcorearb.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace d3d9
@@ -26,8 +30,15 @@ public:
     bool Create();
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
-    // Sends the written range to GL; called at draw time.
-    void Upload();
+    // Sends the written range to GL; called at draw time. idle: no draw
+    // that read the buffer is still running.
+    void Upload(bool idle);
+    // The frame (the device's count of presented frames) of the last draw
+    // that read the buffer; 0 for none.
+    std::uint64_t LastDrawn() const { return m_LastDrawn; }
+    void Drawn(std::uint64_t frame) { m_LastDrawn = frame; }
+    // A DISCARD lock waits for its upload.
+    bool Discarding() const { return m_Orphan && m_DirtyBegin != m_DirtyEnd; }
     GLuint Name() const { return m_Name; }
     UINT Size() const { return static_cast<UINT>(m_Bytes.size()); }
     DWORD Usage() const { return m_Usage; }
@@ -44,6 +55,7 @@ private:
     bool m_Orphan = false;
     bool m_MustWait = false;
     unsigned m_Locks = 0;
+    std::uint64_t m_LastDrawn = 0;
 };
 
 class VertexBuffer final : public Resource<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>

@@ -88,6 +88,7 @@ Device::~Device()
     if (m_Context != nullptr && WindowStillThere())
     {
         SDL_GL_MakeCurrent(m_Window, m_Context);
+        DeleteFrameFences();
         m_Programs.Clear();
         DestroyBackBuffer();
         gl.DeleteSamplers(static_cast<GLsizei>(m_Samplers.size()), m_Samplers.data());
@@ -366,6 +367,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND, co
     {
         // Drawn straight into the window: nothing to copy.
         SDL_GL_SwapWindow(m_Window);
+        EndFrame();
         return D3D_OK;
     }
     int ww = 0, wh = 0;
@@ -385,9 +387,29 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND, co
     gl.BlitFramebuffer(source.left, bh - source.bottom, source.right, bh - source.top, dest.left,
                        wh - dest.bottom, dest.right, wh - dest.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(m_Window);
+    EndFrame();
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     m_DirtyOutputMasks = true;
     return D3D_OK;
+}
+
+void Device::EndFrame()
+{
+    GLsync& slot = m_FrameFences[m_Frame % kFrameFences];
+    if (slot != nullptr)
+        gl.DeleteSync(slot);
+    slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ++m_Frame;
+}
+
+void Device::DeleteFrameFences()
+{
+    for (GLsync& fence : m_FrameFences)
+        if (fence != nullptr)
+        {
+            gl.DeleteSync(fence);
+            fence = nullptr;
+        }
 }
 
 HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE,

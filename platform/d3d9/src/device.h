@@ -31,6 +31,7 @@ namespace d3d9
 {
 
 class Direct3D;
+class BufferStore;
 class Texture;
 class VertexBuffer;
 class IndexBuffer;
@@ -198,6 +199,14 @@ private:
     void UploadUniforms();
     bool BindAttributes(const DrawInput& input);
     UINT StreamUserData(const void* data, UINT bytes, GLuint& buffer);
+    // Uploads a buffer's written range before a draw reads it, and notes the
+    // draw.
+    void PrepareBuffer(BufferStore& store);
+    // True when every draw of the given frame has finished.
+    bool FrameFinished(std::uint64_t frame);
+    // Fences the presented frame and starts counting the next.
+    void EndFrame();
+    void DeleteFrameFences();
 
     Direct3D& m_Direct3D;
     UINT m_Adapter;
@@ -224,6 +233,14 @@ private:
     std::array<GLuint, kSamplers> m_Samplers{};
     GLuint m_PaletteSampler = 0;
     GLuint m_PaletteTexture = 0;
+
+    // Frames are counted by Present; each presented frame leaves a fence
+    // behind, so a buffer's storage is known to be free once the fence of
+    // the last frame that drew from it has passed.
+    static constexpr std::size_t kFrameFences = 4;
+    std::uint64_t m_Frame = 1;
+    std::uint64_t m_FinishedFrame = 0;
+    std::array<GLsync, kFrameFences> m_FrameFences{};
 
     DeviceState m_State;
     StateBlock* m_Recording = nullptr;

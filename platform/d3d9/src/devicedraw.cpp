@@ -608,7 +608,7 @@ bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
     if (!input.userPointer)
         for (const StreamSource& stream : m_State.streams)
             if (stream.buffer != nullptr)
-                stream.buffer->Store().Upload();
+                PrepareBuffer(stream.buffer->Store());
     if (m_DirtyRenderStates)
     {
         ApplyRenderStates();
@@ -637,6 +637,32 @@ bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
     if (m_DirtyInput || input.userPointer)
         if (!BindAttributes(input))
             return false;
+    return true;
+}
+
+void Device::PrepareBuffer(BufferStore& store)
+{
+    store.Upload(store.Discarding() && FrameFinished(store.LastDrawn()));
+    store.Drawn(m_Frame);
+}
+
+bool Device::FrameFinished(std::uint64_t frame)
+{
+    if (frame <= m_FinishedFrame)
+        return true;
+    // The frame being drawn has no fence yet; of older ones only the last
+    // few are kept, and a later fence passed means an earlier frame is done.
+    if (frame >= m_Frame)
+        return false;
+    const std::uint64_t oldestKept = m_Frame > kFrameFences ? m_Frame - kFrameFences : 1;
+    const std::uint64_t checked = std::max(frame, oldestKept);
+    const GLsync fence = m_FrameFences[checked % kFrameFences];
+    if (fence == nullptr)
+        return false;
+    const GLenum state = gl.ClientWaitSync(fence, 0, 0);
+    if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
+        return false;
+    m_FinishedFrame = checked;
     return true;
 }
 
@@ -683,7 +709,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw(DrawInput{}, PrimitiveType))
         return m_Lost ? D3D_OK : D3DERR_INVALIDCALL;
-    indices->Store().Upload();
+    PrepareBuffer(indices->Store());
     if (m_BoundElements != indices->Store().Name())
     {
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Store().Name());

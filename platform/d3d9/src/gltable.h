@@ -100,7 +100,10 @@ namespace d3d9
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                             \
     X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)                     \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
-    X(PFNGLDRAWBUFFERPROC, DrawBuffer)
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                                                       \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                                                         \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                               \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct GlTable
 {

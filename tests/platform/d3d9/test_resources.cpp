@@ -121,6 +121,41 @@ TEST_F(ResourceTest, DynamicBufferLocksThatWrapDrawEveryBatch)
     buffer->Release();
 }
 
+TEST_F(ResourceTest, DiscardLocksAcrossPresentedFramesDrawWhatWasWritten)
+{
+    // A frame that has been presented and finished leaves the buffer free:
+    // the next frame's first DISCARD reuses the storage, its second (the
+    // first draw may still be pending) takes new storage.
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(6 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                           kScreenFvf, D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    m_Device->SetFVF(kScreenFvf);
+    m_Device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    auto draw = [&](float x, DWORD colour)
+    {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+        Quad(static_cast<ScreenVertex*>(data), x, 0, x + 16, 16, colour);
+        buffer->Unlock();
+        ASSERT_EQ(m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ClearTo(0xFF000000);
+        m_Device->BeginScene();
+        draw(20, 0xFF00FF00);
+        draw(40, 0xFF0000FF);
+        m_Device->EndScene();
+        m_Headless.ReadBackBuffer();
+        EXPECT_EQ(m_Headless.Pixel(28, 8), 0xFF00FF00u) << "frame " << frame;
+        EXPECT_EQ(m_Headless.Pixel(48, 8), 0xFF0000FFu) << "frame " << frame;
+        ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    m_Device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
 TEST_F(ResourceTest, IndexedDrawsFromBuffersAndFromMemory)
 {
     IDirect3DVertexBuffer9* vertices = nullptr;
