@@ -789,9 +789,54 @@ HRESULT Device::ApplyState(const StateBlock& block)
 {
     if (Recording())
         return D3DERR_INVALIDCALL;
+    // Blocks are applied around every sprite batch and most hold the values
+    // already set: only what the block changes goes to GL again.
+    const DeviceState before = m_State;
     CopyMasked(block.values, m_State, block.mask);
-    MarkAllDirty();
+    MarkChanged(before);
     return D3D_OK;
+}
+
+void Device::MarkChanged(const DeviceState& before)
+{
+    const DeviceState& now = m_State;
+    const auto differs = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    if (differs(before.renderStates, now.renderStates))
+    {
+        m_DirtyRenderStates = m_DirtyProgram = true;
+        ++m_Serials[kUniformPoint];
+        ++m_Serials[kUniformColours];
+    }
+    for (unsigned i = 0; i < kSamplers; ++i)
+    {
+        if (differs(before.samplerStates[i], now.samplerStates[i]))
+            m_DirtySamplers |= 1u << i;
+        if (before.textures[i] != now.textures[i])
+        {
+            m_DirtyTextures |= 1u << i;
+            m_DirtyProgram = true;
+        }
+    }
+    if (differs(before.stageStates, now.stageStates))
+        m_DirtyProgram = true;
+    if (differs(before.transforms, now.transforms))
+        ++m_Serials[kUniformTransforms];
+    if (differs(before.material, now.material))
+        ++m_Serials[kUniformColours];
+    if (differs(before.viewport, now.viewport))
+        m_DirtyViewport = true;
+    if (differs(before.scissor, now.scissor))
+        m_DirtyRenderStates = true;
+    if (before.fvf != now.fvf || before.declaration != now.declaration ||
+        before.vertexShader != now.vertexShader || before.pixelShader != now.pixelShader ||
+        differs(before.streams, now.streams))
+        m_DirtyProgram = m_DirtyInput = true;
+    if (differs(before.vertexConstants, now.vertexConstants))
+        ++m_Serials[kUniformVertexConstants];
+    if (differs(before.pixelConstants, now.pixelConstants))
+        ++m_Serials[kUniformPixelConstants];
+    if (before.currentPalette != now.currentPalette)
+        m_DirtyPalette = true;
 }
 
 HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture)

@@ -183,6 +183,8 @@ private:
     void DestroyBackBuffer();
     bool WindowStillThere() const;
     void MarkAllDirty();
+    // Raises the dirty flags of every state that differs from `before`.
+    void MarkChanged(const DeviceState& before);
     DeviceState& Target();
     bool Recording() const { return m_Recording != nullptr; }
 

@@ -131,6 +131,51 @@ TEST_F(DeviceTest, RecordedBlockHoldsOnlyItsStatesAndLeavesTheDeviceAlone)
     saved->Release();
 }
 
+TEST_F(DeviceTest, AppliedBlockReachesTheNextDraw)
+{
+    // The sprite's pattern: save everything, change the texture, a stage
+    // operation and a sampler state, draw, apply the saved block, draw
+    // again. Red | blue across the quad: pixel 31 lies just left of the
+    // middle, red when point-sampled, a mix when filtered.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<DWORD*>(locked.pBits)[0] = 0xFFFF0000;
+    static_cast<DWORD*>(locked.pBits)[1] = 0xFF0000FF;
+    texture->UnlockRect(0);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_Device->SetTexture(0, texture);
+    m_Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    IDirect3DStateBlock9* saved = nullptr;
+    ASSERT_EQ(m_Device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+
+    m_Device->SetTexture(0, nullptr);
+    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    ClearTo(0xFF000000);
+    DrawQuad(m_Device, -0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00);
+    EXPECT_EQ(Read(31, 10), 0xFF00FF00u);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_EQ(saved->Apply(), D3D_OK);
+        DrawQuad(m_Device, -0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+        EXPECT_EQ(Read(31, 10), 0xFFFF0000u) << "round " << round;
+    }
+    m_Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    DrawQuad(m_Device, -0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    const DWORD mixed = Read(31, 10);
+    EXPECT_TRUE((mixed & 0xFF) > 0x40 && ((mixed >> 16) & 0xFF) > 0x40) << Hex(mixed);
+    ASSERT_EQ(saved->Apply(), D3D_OK);
+    DrawQuad(m_Device, -0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    EXPECT_EQ(Read(31, 10), 0xFFFF0000u) << "point sampling again";
+
+    m_Device->SetTexture(0, nullptr);
+    saved->Release();
+    texture->Release();
+}
+
 TEST_F(DeviceTest, StateBlockForgetsAReleasedTexture)
 {
     IDirect3DTexture9* texture = MakeTexture(m_Device, 1, 1, D3DFMT_A8R8G8B8, {0, 0, 0, 0});
