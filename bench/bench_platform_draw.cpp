@@ -1,6 +1,6 @@
 // The platform drawing benchmark: 500 textured 12 x 12 quads per frame at
-// 1024 x 768, alpha blended, headless. RawGL is the floor (one dynamic buffer,
-// one draw call, straight OpenGL); DrawPrimitive is the same picture through
+// 1024 x 768, alpha blended, headless. RawGL is the floor (one dynamic buffer
+// written in place, one draw call, straight OpenGL); DrawPrimitive is the same picture through
 // the d3d9 stand-in from a dynamic vertex buffer (XYZRHW | DIFFUSE | TEX1).
 // The ID3DXSprite way lives in bench_platform_draw_sprite.cpp (benchmark
 // "Sprite") and joins this executable when present.
@@ -222,7 +222,9 @@ void RawGL(benchmark::State& state)
     {
         glClear(GL_COLOR_BUFFER_BIT);
         WriteQuads(vertices.data());
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        // The previous frame ended with glFinish, so nothing reads the
+        // buffer any more: writing in place is the cheapest streaming there
+        // is (the d3d9 stand-in's DISCARD does the same once a frame is done).
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
         glDrawArrays(GL_TRIANGLES, 0, kQuads * 6);
         SDL_GL_SwapWindow(w.window);
