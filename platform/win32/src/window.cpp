@@ -2,6 +2,7 @@
 #include "win32/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -210,6 +211,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if ((style & WS_MINIMIZE) != 0)
         flags |= SDL_WINDOW_MINIMIZED;
     const std::string title = win32::Utf8FromWide(windowName != nullptr ? windowName : L"");
+    // The visual is chosen with the window: ask for the depth and stencil
+    // buffer Direct3D devices usually want (24 and 8 bits), so a device can
+    // draw straight into the window instead of copying a buffer every frame.
+    // Not on the offscreen driver: its surface keeps the size the window was
+    // created with, so a device must keep its own buffer there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, offscreen ? 16 : 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, offscreen ? 0 : 8);
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), px, py, w, h, flags | SDL_WINDOW_OPENGL);
     if (sdl == nullptr)
     {
