@@ -8,7 +8,7 @@
 #include "generators/fourier.h"
 #include "generators/gaussiansource.h"
 #include "generators/perlinnoise.h"
-#include "generators/spectrum.h"
+#include "generators/randomfrequencies.h"
 #include "math/zetvector.h"
 #include "win32/clock.h"
 #include "win32/crt.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generators/fourier.h"
-#include "generators/spectrum.h"
+#include "generators/randomfrequencies.h"
 #include "generators/zetgenerators.h"
 #include "win32/crt.h"
 

@@ -1,4 +1,4 @@
-#include "generators/spectrum.h"
+#include "generators/randomfrequencies.h"
 
 #include <cmath>
 #include <cstddef>
