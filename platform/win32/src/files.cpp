@@ -75,6 +75,14 @@ std::wstring WideOf(LPCSTR text)
     return text == nullptr ? std::wstring() : win32::WideFrom1252(text);
 }
 
+// The A forms of the path calls: the 1252 name widened, null kept null so the
+// W form reports it.
+template <typename WideCall, typename... Rest> auto WithWidePath(LPCSTR path, WideCall call, Rest... rest)
+{
+    const std::wstring wide = WideOf(path);
+    return call(path == nullptr ? nullptr : wide.c_str(), rest...);
+}
+
 // Windows tells a missing file (ERROR_FILE_NOT_FOUND) from a missing folder on
 // the way to it (ERROR_PATH_NOT_FOUND).
 DWORD MissingError(const std::string& host)
@@ -96,6 +104,21 @@ DWORD MissingError(const std::string& host)
 DWORD PathError(int error, const std::string& host)
 {
     return error == ENOENT || error == ENOTDIR ? MissingError(host) : ErrorOfErrno(error);
+}
+
+// A folder operation on the host path: rmdir, chdir. A name that is a file
+// gives ERROR_DIRECTORY, as on Windows.
+BOOL FolderCall(LPCWSTR path, int (*operation)(const char*))
+{
+    std::string host;
+    if (!HostPathW(path, host))
+        return FALSE;
+    if (operation(host.c_str()) != 0)
+    {
+        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : PathError(errno, host));
+        return FALSE;
+    }
+    return TRUE;
 }
 
 template <typename Char> DWORD CopyText(const std::basic_string<Char>& text, DWORD size, Char* buffer)
@@ -513,27 +536,17 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/)
 
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security)
 {
-    const std::wstring wide = WideOf(path);
-    return CreateDirectoryW(path == nullptr ? nullptr : wide.c_str(), security);
+    return WithWidePath(path, CreateDirectoryW, security);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
-    std::string host;
-    if (!HostPathW(path, host))
-        return FALSE;
-    if (rmdir(host.c_str()) != 0)
-    {
-        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : PathError(errno, host));
-        return FALSE;
-    }
-    return TRUE;
+    return FolderCall(path, rmdir);
 }
 
 BOOL RemoveDirectoryA(LPCSTR path)
 {
-    const std::wstring wide = WideOf(path);
-    return RemoveDirectoryW(path == nullptr ? nullptr : wide.c_str());
+    return WithWidePath(path, RemoveDirectoryW);
 }
 
 BOOL DeleteFileW(LPCWSTR path)
@@ -559,8 +572,7 @@ BOOL DeleteFileW(LPCWSTR path)
 
 BOOL DeleteFileA(LPCSTR path)
 {
-    const std::wstring wide = WideOf(path);
-    return DeleteFileW(path == nullptr ? nullptr : wide.c_str());
+    return WithWidePath(path, DeleteFileW);
 }
 
 DWORD GetFileAttributesW(LPCWSTR path)
@@ -581,8 +593,7 @@ DWORD GetFileAttributesW(LPCWSTR path)
 
 DWORD GetFileAttributesA(LPCSTR path)
 {
-    const std::wstring wide = WideOf(path);
-    return GetFileAttributesW(path == nullptr ? nullptr : wide.c_str());
+    return WithWidePath(path, GetFileAttributesW);
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
@@ -598,21 +609,12 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 
 BOOL SetCurrentDirectoryW(LPCWSTR path)
 {
-    std::string host;
-    if (!HostPathW(path, host))
-        return FALSE;
-    if (chdir(host.c_str()) != 0)
-    {
-        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : PathError(errno, host));
-        return FALSE;
-    }
-    return TRUE;
+    return FolderCall(path, chdir);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path)
 {
-    const std::wstring wide = WideOf(path);
-    return SetCurrentDirectoryW(path == nullptr ? nullptr : wide.c_str());
+    return WithWidePath(path, SetCurrentDirectoryW);
 }
 
 DWORD GetLogicalDriveStringsW(DWORD size, LPWSTR buffer)
