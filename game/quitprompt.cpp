@@ -1,6 +1,6 @@
 #include "game/quitprompt.h"
 
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 #include "win32/cursor.h"
 #include "win32/messagebox.h"
 #include "win32/messages.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 #include "win32/files.h"
 #include "win32/headless.h"
 #include "win32/library.h"

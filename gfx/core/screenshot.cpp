@@ -2,7 +2,7 @@
 
 #include "d3dx/d3dx9.h"
 #include "gfx/core/logfile.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 #include "win32/codepage.h"
 #include "win32/crt.h"
 #include "win32/find.h"

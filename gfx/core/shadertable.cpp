@@ -6,7 +6,7 @@
 #include "d3d9/shaderblob.h"
 #include "d3dx/d3dx9.h"
 #include "gfx/core/logfile.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 #include "win32/files.h"
 #include "win32/handles.h"
 

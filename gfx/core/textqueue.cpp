@@ -5,7 +5,7 @@
 
 #include "d3dx/d3dx9.h"
 #include "gfx/core/fontlist.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 #include "win32/crt.h"
 
 HRESULT CTextQueue::Allocate()

@@ -10,7 +10,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3dx/math.h"
-#include "gfx/services/zetcamcontroller.h"
+#include "gfx/include/zetcamcontroller.h"
 
 class CZet_CamFree final : public IZetCamController
 {

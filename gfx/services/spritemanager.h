@@ -20,9 +20,9 @@
 
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
+#include "gfx/include/zetcamcontroller.h"
+#include "gfx/include/zetspritemanager.h"
 #include "gfx/services/spritebatch.h"
-#include "gfx/services/zetcamcontroller.h"
-#include "gfx/services/zetspritemanager.h"
 #include "math/zetvector.h"
 
 class CZetSpriteManager : public IZetSpriteManager

@@ -17,7 +17,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
-#include "gfx/services/zettexturemanager.h"
+#include "gfx/include/zettexturemanager.h"
 #include "misc/memorymanager.h"
 #include "win32/types.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 
 class CRecordingGFXDevice : public IZetGFXDevice
 {

@@ -6,7 +6,7 @@
 
 #include "gfx/core/colour.h"
 #include "gfx/core/textqueue.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include "d3dx/d3dx9.h"
 #include "dxut/dxut.h"
 #include "enginelog.h"
-#include "gfx/core/deviceselection.h"
 #include "gfx/core/frustum.h"
-#include "gfx/core/zet.h"
+#include "gfx/device/deviceselection.h"
+#include "gfx/device/zet.h"
 #include "math/zetplane.h"
 #include "state.h"
 

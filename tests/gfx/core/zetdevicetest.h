@@ -16,7 +16,7 @@
 
 #include "dxut/dxut.h"
 #include "enginelog.h"
-#include "gfx/core/zet.h"
+#include "gfx/device/zet.h"
 #include "state.h"
 #include "support/tempfolder.h"
 

@@ -1,7 +1,7 @@
 // The graphics library's exports: the only way in for the programs that load
 // it. Both are plain C functions so a loader finds them by name.
 #include "gfx/core/eventlog.h"
-#include "gfx/core/zet.h"
+#include "gfx/device/zet.h"
 
 #define ZET_DX_EXPORT extern "C" __attribute__((visibility("default")))
 

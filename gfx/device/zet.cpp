@@ -1,13 +1,13 @@
-#include "gfx/core/zet.h"
+#include "gfx/device/zet.h"
 
 #include <cstdio>
 #include <filesystem>
 
 #include "dxut/dxut.h"
 #include "gfx/core/colour.h"
-#include "gfx/core/deviceselection.h"
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
+#include "gfx/device/deviceselection.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"

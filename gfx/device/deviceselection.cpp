@@ -1,4 +1,4 @@
-#include "gfx/core/deviceselection.h"
+#include "gfx/device/deviceselection.h"
 
 bool ZetIsDeviceAcceptable(D3DCAPS9* pCaps, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat, bool)
 {

@@ -18,7 +18,7 @@
 #include "gfx/core/screenshot.h"
 #include "gfx/core/shadertable.h"
 #include "gfx/core/textqueue.h"
-#include "gfx/core/zetgfxdevice.h"
+#include "gfx/include/zetgfxdevice.h"
 
 class ZetPlane;
 class CZetSpriteManager;
