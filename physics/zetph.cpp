@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "physics/ziparchive.h"
+#include "misc/ziparchive.h"
 #include "win32/crt.h"
 
 namespace

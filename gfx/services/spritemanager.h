@@ -22,8 +22,8 @@
 #include "d3dx/d3dx9.h"
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetspritemanager.h"
-#include "gfx/services/spritebatch.h"
 #include "math/zetvector.h"
+#include "misc/draw2d/spritebatch.h"
 
 class CZetSpriteManager : public IZetSpriteManager
 {

@@ -9,8 +9,8 @@
 
 #include <zip.h>
 
+#include "misc/ziparchive.h"
 #include "physics/zetph.h"
-#include "physics/ziparchive.h"
 #include "support/tempfolder.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gfx/services/spritebatch.h"
+#include "misc/draw2d/spritebatch.h"
 #include "misc/dynamicvb.h"
 #include "support/headlessdevice.h"
 

@@ -1,4 +1,4 @@
-#include "gfx/services/spritebatch.h"
+#include "misc/draw2d/spritebatch.h"
 
 #include <algorithm>
 

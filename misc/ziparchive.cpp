@@ -1,4 +1,4 @@
-#include "physics/ziparchive.h"
+#include "misc/ziparchive.h"
 
 #include <cstdio>
 #include <ctime>
