@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/ballfield.h"
-#include "game/collisionpass.h"
+#include "game/balls/ballfield.h"
+#include "game/balls/collisionpass.h"
 #include "win32/crt.h"
 
 namespace

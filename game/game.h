@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "game/ballfield.h"
+#include "game/balls/ballfield.h"
 #include "game/flock.h"
 #include "game/gameswitches.h"
 #include "misc/eventlogger.h"

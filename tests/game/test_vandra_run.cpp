@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ballfield.h"
+#include "game/balls/ballfield.h"
 #include "support/tempfolder.h"
 #include "win32/crt.h"
 

@@ -1,5 +1,0 @@
-#include "game/ball.h"
-
-// Out of line so that the vtables live in one object file.
-CUnknownObject::~CUnknownObject() = default;
-CBall_Object::~CBall_Object() = default;

@@ -1,0 +1,5 @@
+#include "game/balls/ball.h"
+
+// Out of line so that the vtables live in one object file.
+CUnknownObject::~CUnknownObject() = default;
+CBall_Object::~CBall_Object() = default;

@@ -1,0 +1,93 @@
+// CBallField: the balls of the collision test bed and the game's collision
+// state: creation with the fixed random layout, the active set, movement,
+// the timed collision frame with its response, and the statistics.
+//
+// Ownership: the field holds the one reference of every ball it created (the
+// list of all balls) and releases them when it is destroyed or creates its
+// balls again. The active list and partner pointers are plain pointers into
+// that set. The game draws from the field's data (GetActiveBalls,
+// GetBallCount, AreBallsVisible, FormatBallStatisticsLines); the field
+// itself never touches a device.
+#pragma once
+
+#include "game/balls/ball.h"
+#include "game/balls/ballmotion.h"
+#include "game/balls/ballstatistics.h"
+#include "game/balls/collisionpass.h"
+#include "misc/memorymanager.h"
+#include "win32/types.h"
+
+enum ECollisionAlgorithm
+{
+    COLLISION_BRUTE_FORCE = 0,
+    COLLISION_RDC = 1,
+};
+
+class CBallField
+{
+public:
+    static constexpr int kBallsCreated = 500;
+
+    explicit CBallField(const SBallFieldSize& field = {});
+    ~CBallField();
+    CBallField(const CBallField&) = delete;
+    CBallField& operator=(const CBallField&) = delete;
+
+    // Resets the statistics and creates ballsToCreate balls from the
+    // program's random source (crt::rand, the C runtime's sequence), four
+    // draws per ball, then makes the first activeCount of them active. Balls
+    // of an earlier creation are released first, so a device created again
+    // starts with a fresh set rather than a second one behind the first.
+    HRESULT CreateBalls(int activeCount, int ballsToCreate = kBallsCreated);
+
+    // Rebuilds the active set for a new ball count: a larger count appends
+    // the balls from the old count on, anything else starts over from ball
+    // 0. A count outside 0..number of balls gives E_INVALIDARG and changes
+    // nothing.
+    HRESULT SetBallCount(int ballCount);
+    int GetBallCount() const { return m_nBallCount; }
+
+    // Moves the first ball-count active balls and clears their collided flags;
+    // collisionsThisFrame (the flock's counter) starts again at 0.
+    void MoveBalls(float elapsed, int& collisionsThisFrame);
+
+    // The timed collision pass over the active balls with the chosen method,
+    // then, for each of the first ball-count active balls that collided, a
+    // count in collisionsThisFrame and the response with its partner; then
+    // the statistics for this frame. Only the pass lies between the counter
+    // reads.
+    HRESULT CollisionFrame(int& collisionsThisFrame);
+
+    // The same, calling afterBall for each of the first ball-count active
+    // balls right after its own count and response: the game queues the
+    // ball's sprite there, so a sprite shows the ball as it was then, before
+    // a later partner's response moves it again.
+    using BallVisitor = void (*)(const CBall_Object& ball, void* context);
+    HRESULT CollisionFrame(int& collisionsThisFrame, BallVisitor afterBall, void* context);
+
+    int GetAlgorithm() const { return m_nAlgorithm; }
+    void SetAlgorithm(int algorithm) { m_nAlgorithm = algorithm; }
+    bool AreBallsVisible() const { return m_bBallsVisible; }
+    void SetBallsVisible(bool visible) { m_bBallsVisible = visible; }
+
+    const CGrowableArray<CBall_Object*>& GetActiveBalls() const { return m_activeBalls; }
+    const CGrowableArray<CBall_Object*>& GetAllBalls() const { return m_allBalls; }
+    const SBallFieldSize& GetFieldSize() const { return m_field; }
+    const CBallStatistics& GetStatistics() const { return m_statistics; }
+    CCollisionPass& GetCollisionPass() { return m_pass; }
+
+    // The statistics block for this frame, from the first two active balls.
+    SBallStatisticsLines FormatStatisticsLines(int collisionsThisFrame, float fps) const;
+
+private:
+    void ReleaseBalls();
+
+    SBallFieldSize m_field;
+    int m_nAlgorithm = COLLISION_RDC;
+    int m_nBallCount = 0;
+    bool m_bBallsVisible = true;
+    CGrowableArray<CBall_Object*> m_activeBalls;
+    CGrowableArray<CBall_Object*> m_allBalls;
+    CBallStatistics m_statistics;
+    CCollisionPass m_pass;
+};
