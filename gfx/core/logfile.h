@@ -9,23 +9,25 @@
 
 #include <cstdio>
 
-class CLogFile
+#include "misc/textlog.h"
+
+class CLogFile final : public IZetTextLog
 {
 public:
     explicit CLogFile(const wchar_t* fileName);
-    ~CLogFile();
+    ~CLogFile() override;
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
 
     // printf-style with Windows wide-format meaning (%s takes a wide string).
     // Text beyond 511 characters is cut. Returns 0.
     int Write(const wchar_t* format, ...);
+    // The text unformatted and uncut, flushed at once.
+    void WriteText(const wchar_t* text) override;
 
     bool IsOpen() const { return m_pFile != nullptr; }
 
 private:
-    void WriteText(const wchar_t* text);
-
     std::FILE* m_pFile = nullptr;
 };
 

@@ -32,6 +32,7 @@ void SetBlendStates(IDirect3DDevice9* device)
 } // namespace
 
 CZetSpriteManager::CZetSpriteManager()
+    : m_Screen(kZetScreenVertexFVF, &GetLogFile()), m_World(kZetWorldVertexFVF, &GetLogFile())
 {
     GetLogFile().Write(L"SpriteManager created\n");
 }

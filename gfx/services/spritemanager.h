@@ -88,8 +88,8 @@ private:
     HRESULT FlushWorld(IDirect3DDevice9* device);
     HRESULT FlushScreen(IDirect3DDevice9* device);
 
-    CZetSpriteBatch m_Screen{kZetScreenVertexFVF};
-    CZetSpriteBatch m_World{kZetWorldVertexFVF};
+    CZetSpriteBatch m_Screen;
+    CZetSpriteBatch m_World;
     IZetCamController* m_pCamera = nullptr;
     int m_nFilterMode = 0;
     int m_nLastTexture = -1; // shared by both batches

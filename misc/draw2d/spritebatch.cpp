@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "gfx/core/logfile.h"
-
 void CZetSpriteBatch::CreateBuffer(IDirect3DDevice9* device)
 {
     m_pVB = std::make_unique<DynamicVB>(device, m_dwFVF, kVertexCapacity);
@@ -26,8 +24,9 @@ void* CZetSpriteBatch::BeginSprite(int textureId, float depth, int filter)
 {
     if (m_nCount >= kMaxRecords)
     {
-        GetLogFile().Write(L"SpriteMan: Vertexlimit \xFC"
-                           L"berschritten\n");
+        if (m_log != nullptr)
+            m_log->WriteText(L"SpriteMan: Vertexlimit \xFC"
+                             L"berschritten\n");
         return nullptr;
     }
     if (!m_pRecords)

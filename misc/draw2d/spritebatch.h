@@ -12,7 +12,8 @@
 // is lost or shut down.
 //
 // Ownership: the batch owns its dynamic vertex buffer, its record pool and
-// the array of pointers into that pool.
+// the array of pointers into that pool. The log it reports a full batch to
+// is its owner's and outlives it.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "d3d9/d3d9.h"
 #include "misc/dynamicvb.h"
 #include "misc/memorymanager.h"
+#include "misc/textlog.h"
 #include "win32/types.h"
 
 // Pre-transformed screen vertex (XYZRHW | DIFFUSE | TEX1).
@@ -62,7 +64,8 @@ public:
     static constexpr UINT kVertexCapacity = 30000;
     static constexpr UINT kVerticesPerSprite = 6;
 
-    explicit CZetSpriteBatch(DWORD fvf) : m_dwFVF(fvf) {}
+    // log: where a full batch is reported; null reports nowhere.
+    CZetSpriteBatch(DWORD fvf, IZetTextLog* log) : m_dwFVF(fvf), m_log(log) {}
     CZetSpriteBatch(const CZetSpriteBatch&) = delete;
     CZetSpriteBatch& operator=(const CZetSpriteBatch&) = delete;
 
@@ -94,6 +97,7 @@ public:
 
 private:
     DWORD m_dwFVF;
+    IZetTextLog* m_log;
     std::unique_ptr<DynamicVB> m_pVB;
     std::unique_ptr<ZetSpriteRecord[]> m_pRecords; // kMaxRecords slots, made on first use
     ZetSpriteRecord* m_pPending = nullptr;         // between BeginSprite and EndSprite

@@ -1,7 +1,8 @@
-// The dynamic vertex buffer's lock rules and the sprite batch's depth order,
-// on a headless device.
+// The dynamic vertex buffer's lock rules and the sprite batch's depth order
+// and limit, on a headless device.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "misc/draw2d/spritebatch.h"
@@ -107,7 +108,7 @@ std::vector<int> QueueAndOrder(CZetSpriteBatch& batch, const std::vector<float>&
 
 TEST_F(SpriteBatchTest, KeepsAscendingDepthAndQueueOrderForEqualDepths)
 {
-    CZetSpriteBatch batch(kZetScreenVertexFVF);
+    CZetSpriteBatch batch(kZetScreenVertexFVF, nullptr);
     batch.CreateBuffer(device.Device());
     EXPECT_EQ(QueueAndOrder(batch, {5, 10, 5, 0, 10, 5}), (std::vector<int>{3, 0, 2, 5, 1, 4}));
     EXPECT_TRUE(batch.ValidateDepthOrder());
@@ -123,7 +124,7 @@ TEST_F(SpriteBatchTest, KeepsAscendingDepthAndQueueOrderForEqualDepths)
 
 TEST_F(SpriteBatchTest, TheValidatorCatchesABrokenOrder)
 {
-    CZetSpriteBatch batch(kZetScreenVertexFVF);
+    CZetSpriteBatch batch(kZetScreenVertexFVF, nullptr);
     batch.CreateBuffer(device.Device());
     QueueAndOrder(batch, {2, 1, 3});
     ASSERT_TRUE(batch.ValidateDepthOrder());
@@ -136,9 +137,34 @@ TEST_F(SpriteBatchTest, TheValidatorCatchesABrokenOrder)
     EXPECT_FALSE(batch.ValidateDepthOrder());
 }
 
+// Collects what the code under test writes to the log it was handed.
+struct RecordingLog final : IZetTextLog
+{
+    void WriteText(const wchar_t* text) override { written += text; }
+    std::wstring written;
+};
+
+TEST_F(SpriteBatchTest, AFullBatchRefusesTheNextSpriteAndSaysSoInTheLogItWasHanded)
+{
+    RecordingLog log;
+    CZetSpriteBatch batch(kZetWorldVertexFVF, &log);
+    batch.CreateBuffer(device.Device());
+    for (int i = 0; i < CZetSpriteBatch::kMaxRecords; ++i)
+    {
+        ASSERT_NE(batch.BeginSprite(1, static_cast<float>(i % 3), 0), nullptr) << i;
+        batch.EndSprite();
+    }
+    EXPECT_TRUE(log.written.empty());
+    EXPECT_EQ(batch.BeginSprite(1, 0, 0), nullptr);
+    EXPECT_EQ(log.written, L"SpriteMan: Vertexlimit \xFC"
+                           L"berschritten\n");
+    EXPECT_EQ(batch.GetCount(), CZetSpriteBatch::kMaxRecords);
+    EXPECT_TRUE(batch.ValidateDepthOrder());
+}
+
 TEST_F(SpriteBatchTest, WithoutABufferNothingIsQueued)
 {
-    CZetSpriteBatch batch(kZetScreenVertexFVF);
+    CZetSpriteBatch batch(kZetScreenVertexFVF, nullptr);
     EXPECT_EQ(batch.BeginSprite(1, 0, 0), nullptr);
     batch.EndSprite();
     EXPECT_EQ(batch.GetCount(), 0);
