@@ -11,7 +11,7 @@
 
 #include "win32/crt.h"
 
-namespace zet_ph
+namespace zet_zip
 {
 namespace
 {
@@ -128,4 +128,4 @@ int ExtractArchive(const char* archive)
     return written;
 }
 
-} // namespace zet_ph
+} // namespace zet_zip

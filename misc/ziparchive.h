@@ -1,9 +1,10 @@
-// The few zip archive operations the physics self-test needs, over minizip.
+// The few zip archive operations the engine needs, over minizip: a new
+// archive of one file, and extraction into the current folder.
 #pragma once
 
 #include <string_view>
 
-namespace zet_ph
+namespace zet_zip
 {
 
 // True for a name that can only mean a file in the current folder: not
@@ -21,4 +22,4 @@ bool StoreFileInNewArchive(const char* archive, const char* file, const char* it
 // number of items written, or -1 when the archive cannot be opened.
 int ExtractArchive(const char* archive);
 
-} // namespace zet_ph
+} // namespace zet_zip

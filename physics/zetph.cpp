@@ -61,14 +61,14 @@ int ZetPH::SaveRecord(std::int32_t value)
     const bool written = std::fwrite(bytes, 1, sizeof(bytes), temp) == sizeof(bytes);
     if (std::fclose(temp) != 0 || !written)
         return kStatusReadWrite;
-    const bool stored = zet_ph::StoreFileInNewArchive(kArchiveName, kTempName, kTempName);
+    const bool stored = zet_zip::StoreFileInNewArchive(kArchiveName, kTempName, kTempName);
     std::remove(kTempName);
     return stored ? 0 : kStatusCannotOpen;
 }
 
 int ZetPH::LoadRecord(std::int32_t& value)
 {
-    zet_ph::ExtractArchive(kArchiveName);
+    zet_zip::ExtractArchive(kArchiveName);
     std::FILE* temp = crt::fopen(kTempName, "rb");
     if (!temp)
         return 0;

@@ -1,74 +1,18 @@
-// The self-test steps and the extraction rule that keeps archive items
-// inside the current folder.
+// The physics device's self-test steps, on archives made here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <zip.h>
-
-#include "misc/ziparchive.h"
 #include "physics/zetph.h"
 #include "support/tempfolder.h"
+#include "support/ziptestarchive.h"
 
 namespace
 {
 
-void WriteArchive(const char* path, std::initializer_list<std::pair<const char*, std::string>> items)
-{
-    zipFile zip = zipOpen(path, APPEND_STATUS_CREATE);
-    ASSERT_NE(nullptr, zip);
-    for (const auto& [name, bytes] : items)
-    {
-        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                              Z_DEFAULT_COMPRESSION));
-        ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())));
-        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
-    }
-    ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
-}
-
-TEST(ZipArchive, PlainFileNames)
-{
-    for (const char* name : {"temp.tmp", "a", "..x", "x..", "name with spaces.bin"})
-        EXPECT_TRUE(zet_ph::IsPlainFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "../temp.tmp", "sub/temp.tmp", "sub\\temp.tmp", "/etc/passwd",
-                             "\\temp.tmp", "C:temp.tmp", "dir/"})
-        EXPECT_FALSE(zet_ph::IsPlainFileName(name)) << name;
-}
-
-TEST(ZipArchive, ExtractionNeverLeavesTheCurrentFolder)
-{
-    zet_test::TempFolder outer;
-    std::filesystem::create_directory("inner");
-    std::filesystem::current_path("inner");
-    WriteArchive("Test.ph", {{"../escaped.tmp", "bad"},
-                             {"sub/nested.tmp", "bad"},
-                             {"..\\escaped2.tmp", "bad"},
-                             {"/tmp/zet-absolute.tmp", "bad"},
-                             {"temp.tmp", "good"}});
-    EXPECT_EQ(1, zet_ph::ExtractArchive("Test.ph"));
-    EXPECT_EQ("good", zet_test::ReadFile("temp.tmp"));
-    EXPECT_FALSE(std::filesystem::exists(outer.Path() / "escaped.tmp"));
-    EXPECT_FALSE(std::filesystem::exists(outer.Path() / "escaped2.tmp"));
-    EXPECT_FALSE(std::filesystem::exists("sub"));
-    EXPECT_FALSE(std::filesystem::exists("/tmp/zet-absolute.tmp"));
-    std::filesystem::current_path(outer.Path());
-}
-
-TEST(ZipArchive, MissingOrDamagedArchives)
-{
-    zet_test::TempFolder folder;
-    EXPECT_EQ(-1, zet_ph::ExtractArchive("Test.ph"));
-    {
-        std::ofstream junk("Test.ph", std::ios::binary);
-        junk << "PK\x03\x04 not really an archive";
-    }
-    EXPECT_EQ(-1, zet_ph::ExtractArchive("Test.ph"));
-    EXPECT_FALSE(zet_ph::StoreFileInNewArchive("Out.ph", "missing.tmp", "missing.tmp"));
-}
+using zet_test::WriteArchive;
 
 TEST(SelfTest, RecordSurvivesTheRoundTripLittleEndian)
 {

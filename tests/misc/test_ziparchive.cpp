@@ -1,0 +1,58 @@
+// The zip archive helpers: the extraction rule that keeps archive items
+// inside the current folder, and missing or damaged archives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "misc/ziparchive.h"
+#include "support/tempfolder.h"
+#include "support/ziptestarchive.h"
+
+namespace
+{
+
+using zet_test::WriteArchive;
+
+TEST(ZipArchive, PlainFileNames)
+{
+    for (const char* name : {"temp.tmp", "a", "..x", "x..", "name with spaces.bin"})
+        EXPECT_TRUE(zet_zip::IsPlainFileName(name)) << name;
+    for (const char* name : {"", ".", "..", "../temp.tmp", "sub/temp.tmp", "sub\\temp.tmp", "/etc/passwd",
+                             "\\temp.tmp", "C:temp.tmp", "dir/"})
+        EXPECT_FALSE(zet_zip::IsPlainFileName(name)) << name;
+}
+
+TEST(ZipArchive, ExtractionNeverLeavesTheCurrentFolder)
+{
+    zet_test::TempFolder outer;
+    std::filesystem::create_directory("inner");
+    std::filesystem::current_path("inner");
+    WriteArchive("Test.ph", {{"../escaped.tmp", "bad"},
+                             {"sub/nested.tmp", "bad"},
+                             {"..\\escaped2.tmp", "bad"},
+                             {"/tmp/zet-absolute.tmp", "bad"},
+                             {"temp.tmp", "good"}});
+    EXPECT_EQ(1, zet_zip::ExtractArchive("Test.ph"));
+    EXPECT_EQ("good", zet_test::ReadFile("temp.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(outer.Path() / "escaped.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(outer.Path() / "escaped2.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("sub"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zet-absolute.tmp"));
+    std::filesystem::current_path(outer.Path());
+}
+
+TEST(ZipArchive, MissingOrDamagedArchives)
+{
+    zet_test::TempFolder folder;
+    EXPECT_EQ(-1, zet_zip::ExtractArchive("Test.ph"));
+    {
+        std::ofstream junk("Test.ph", std::ios::binary);
+        junk << "PK\x03\x04 not really an archive";
+    }
+    EXPECT_EQ(-1, zet_zip::ExtractArchive("Test.ph"));
+    EXPECT_FALSE(zet_zip::StoreFileInNewArchive("Out.ph", "missing.tmp", "missing.tmp"));
+}
+
+} // namespace
