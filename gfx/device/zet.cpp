@@ -156,6 +156,7 @@ int CZet::CreateManagers(IZetGENDevice*)
     // created here once they exist in the library; the generators device is
     // for the height field.
     m_pCamera = GetFreeCamera();
+    m_pTextureManager->SetDevice(GetDevice());
 
     // The sprite manager draws with the device's matrices, which it reads
     // through these pointers at every flush.

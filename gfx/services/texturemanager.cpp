@@ -1,11 +1,9 @@
 #include "gfx/services/texturemanager.h"
 
-#include <algorithm>
 #include <cstring>
-#include <cwchar>
+#include <memory>
 
 #include "corona/corona.h"
-#include "dxut/dxut.h"
 #include "gfx/core/logfile.h"
 #include "win32/codepage.h"
 #include "win32/crt.h"
@@ -42,53 +40,7 @@ UINT SizeFromFloat(float value)
 {
     return value > 0.0f && value < 1.0e9f ? static_cast<UINT>(value) : 0u;
 }
-
-// Level 0 of a texture, locked for writing, with its size and format.
-class LockedLevel
-{
-public:
-    explicit LockedLevel(IDirect3DTexture9* texture) : m_pTexture(texture)
-    {
-        if (texture == nullptr)
-            return;
-        m_hrLock = texture->GetLevelDesc(0, &m_Desc);
-        if (SUCCEEDED(m_hrLock))
-            m_hrLock = texture->LockRect(0, &m_Rect, nullptr, D3DLOCK_NOSYSLOCK);
-    }
-    ~LockedLevel() { Unlock(); }
-    LockedLevel(const LockedLevel&) = delete;
-    LockedLevel& operator=(const LockedLevel&) = delete;
-
-    HRESULT LockResult() const { return m_pTexture == nullptr ? D3DERR_INVALIDCALL : m_hrLock; }
-    bool Locked() const { return m_pTexture != nullptr && SUCCEEDED(m_hrLock) && !m_bUnlocked; }
-    HRESULT Unlock()
-    {
-        if (!Locked())
-            return D3D_OK;
-        m_bUnlocked = true;
-        return m_pTexture->UnlockRect(0);
-    }
-    BYTE* Row(UINT y) const
-    {
-        return static_cast<BYTE*>(m_Rect.pBits) + static_cast<std::size_t>(y) * m_Rect.Pitch;
-    }
-    const D3DSURFACE_DESC& Desc() const { return m_Desc; }
-    bool Is32Bit() const { return m_Desc.Format == D3DFMT_A8R8G8B8 || m_Desc.Format == D3DFMT_X8R8G8B8; }
-
-private:
-    IDirect3DTexture9* m_pTexture;
-    D3DSURFACE_DESC m_Desc{};
-    D3DLOCKED_RECT m_Rect{};
-    HRESULT m_hrLock = D3DERR_INVALIDCALL;
-    bool m_bUnlocked = false;
-};
 } // namespace
-
-ZetTextureRecord::~ZetTextureRecord()
-{
-    if (texture != nullptr)
-        texture->Release();
-}
 
 CZetTexturePool::CZetTexturePool()
 {
@@ -99,33 +51,22 @@ CZetTexturePool::~CZetTexturePool()
 {
     ReleaseAllTextures();
     GetLogFile().Write(L"TextureManager destroyed\n");
-    m_Table.RemoveAll();
-}
-
-ZetTextureEntry* CZetTexturePool::SlotEntry(int id) const
-{
-    return m_Table.GetAt(id); // null outside the table
 }
 
 ZetTextureEntry* CZetTexturePool::GetEntry(int id)
 {
-    if (id <= 0 || id >= m_Table.GetSize())
-        return nullptr;
-    return m_Table[id];
+    return id > 0 ? m_table.SlotEntry(id) : nullptr;
 }
 
 HRESULT CZetTexturePool::LoadRecordFromFile(ZetTextureRecord& record)
 {
-    const UINT size = m_bKeepSize ? D3DX_DEFAULT_NONPOW2 : D3DX_DEFAULT;
-    const HRESULT hr = D3DXCreateTextureFromFileExW(
-        DXUTGetD3DDevice(), record.name, size, size, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
-        D3DX_FILTER_NONE, record.colorKey, &record.info, nullptr, &record.texture);
+    const UINT size = m_keepSize ? D3DX_DEFAULT_NONPOW2 : D3DX_DEFAULT;
+    const HRESULT hr = CZetTextureTable::LoadRecord(m_device, record, size, D3DFMT_UNKNOWN);
     if (SUCCEEDED(hr))
     {
-        m_bKeepSize = 0;
+        m_keepSize = 0;
         return hr;
     }
-    record.texture = nullptr;
     wchar_t directory[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, directory);
     CLogFile& log = GetLogFile();
@@ -145,14 +86,10 @@ int CZetTexturePool::LoadTexture(const char* name, const D3DXCOLOR* key, float /
     ToWide(name, wideName);
 
     // A name already in the table is that texture: ids are shared, not counted.
-    for (int id = 0; id < m_Table.GetSize(); ++id)
-    {
-        const ZetTextureEntry* entry = m_Table[id];
-        if (entry != nullptr && entry->records[0] && std::wcscmp(entry->records[0]->name, wideName) == 0)
-            return id;
-    }
+    if (const int id = m_table.Find(wideName); id >= 0)
+        return id;
 
-    m_bKeepSize = keepSize;
+    m_keepSize = keepSize;
 
     auto entry = std::make_unique<ZetTextureEntry>();
     entry->flag = flag;
@@ -182,78 +119,35 @@ int CZetTexturePool::LoadTexture(const char* name, const D3DXCOLOR* key, float /
         }
     }
 
-    int id = m_Table.IndexOf(nullptr);
-    if (id >= 0)
-        m_Table[id] = entry.get();
-    else if (SUCCEEDED(m_Table.Add(entry.get())))
-        id = m_Table.GetSize() - 1;
-    else
-    {
-        // The adopted texture stays the caller's when the table cannot take it.
-        main.texture = texture != nullptr ? nullptr : main.texture;
-        return -1;
-    }
-    entry.release(); // the table owns it now
+    const int id = m_table.Insert(entry);
+    // The adopted texture stays the caller's when the table cannot take it.
+    if (id < 0 && texture != nullptr)
+        main.texture = nullptr;
     return id;
 }
 
 void CZetTexturePool::ReleaseTexture(int id)
 {
-    ZetTextureEntry* entry = SlotEntry(id);
-    if (entry == nullptr)
-        return;
-    m_Table[id] = nullptr;
-    std::unique_ptr<ZetTextureEntry> owned(entry); // records and their textures go with it
+    m_table.Release(id);
 }
 
 void CZetTexturePool::ReleaseAllTextures()
 {
-    for (int id = 0; id < m_Table.GetSize(); ++id)
-        ReleaseTexture(id);
-    m_Table.RemoveAll();
+    m_table.ReleaseAll();
 }
 
 void CZetTexturePool::GetTextureSize(int id, int* width, int* height)
 {
-    int w = 0, h = 0;
-    if (const ZetTextureEntry* entry = SlotEntry(id); entry != nullptr && entry->records[0])
-    {
-        w = static_cast<int>(entry->records[0]->info.Width);
-        h = static_cast<int>(entry->records[0]->info.Height);
-    }
-    if (width != nullptr)
-        *width = w;
-    if (height != nullptr)
-        *height = h;
+    m_table.GetTextureSize(id, width, height);
 }
 
 int CZetTexturePool::CreateFromBlock(D3DFORMAT format, const BYTE* pixels, int width, int height,
                                      int bytesPerPixel)
 {
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
-    if (device == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+    IDirect3DTexture9* texture =
+        CZetTextureTable::CreateFilledTexture(m_device, format, pixels, width, height, bytesPerPixel);
+    if (texture == nullptr)
         return -1;
-    IDirect3DTexture9* texture = nullptr;
-    if (FAILED(device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0, format,
-                                     D3DPOOL_MANAGED, &texture, nullptr)))
-        return -1;
-    {
-        LockedLevel level(texture);
-        if (!level.Locked())
-        {
-            texture->Release();
-            return -1;
-        }
-        // The caller's rows are packed; the texture's may be padded.
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(level.Row(static_cast<UINT>(y)), pixels + rowBytes * y, rowBytes);
-        if (FAILED(level.Unlock()))
-        {
-            texture->Release();
-            return -1;
-        }
-    }
 
     wchar_t wideName[32];
     crt::_snwprintf(wideName, 32, L"%ix%i", width, height);
@@ -263,7 +157,7 @@ int CZetTexturePool::CreateFromBlock(D3DFORMAT format, const BYTE* pixels, int w
                                static_cast<float>(height), 1);
     // A texture of this size already had the name: the id is the older one's,
     // and the new texture has no owner unless it is released here.
-    const ZetTextureEntry* entry = SlotEntry(id);
+    const ZetTextureEntry* entry = m_table.SlotEntry(id);
     if (entry == nullptr || entry->records[0]->texture != texture)
         texture->Release();
     return id;
@@ -282,24 +176,7 @@ int CZetTexturePool::CreateLuminanceTexture(const BYTE* pixels, int width, int h
 
 HRESULT CZetTexturePool::UpdateTexturePixels(const DWORD* pixels, int id)
 {
-    const ZetTextureEntry* entry = SlotEntry(id);
-    if (pixels == nullptr || entry == nullptr || !entry->records[0])
-        return 2;
-    const ZetTextureRecord& record = *entry->records[0];
-    LockedLevel level(record.texture);
-    if (!level.Locked())
-        return level.LockResult();
-    if (!level.Is32Bit())
-    {
-        level.Unlock();
-        return 2;
-    }
-    // Source rows are the reported width long; never write past the level.
-    const UINT width = std::min(record.info.Width, level.Desc().Width);
-    const UINT height = std::min(record.info.Height, level.Desc().Height);
-    for (UINT y = 0; y < height; ++y)
-        std::memcpy(level.Row(y), pixels + static_cast<std::size_t>(y) * record.info.Width, width * 4u);
-    return level.Unlock();
+    return m_table.WritePixels(id, pixels);
 }
 
 void CZetTexturePool::ReadImagePixels(DWORD* buffer, int id, int* width, int* height)
@@ -343,36 +220,7 @@ void CZetTexturePool::ReadImagePixels(DWORD* buffer, int id, int* width, int* he
 HRESULT CZetTexturePool::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
                                       float newRed, float newGreen, float newBlue, float newAlpha)
 {
-    const ZetTextureEntry* entry = SlotEntry(id);
-    if (entry == nullptr || !entry->records[0])
-        return D3DERR_INVALIDCALL;
-    const ZetTextureRecord& record = *entry->records[0];
-    LockedLevel level(record.texture);
-    if (!level.Locked())
-        return level.LockResult();
-    if (!level.Is32Bit())
-    {
-        level.Unlock();
-        return D3DERR_INVALIDCALL;
-    }
-    // Channels compare exactly as floats: a key component matches only when
-    // it is a multiple of 1/255 that hits the channel value.
-    const float ka = keyAlpha * 255.0f, kr = keyRed * 255.0f, kg = keyGreen * 255.0f, kb = keyBlue * 255.0f;
-    const DWORD replacement = static_cast<DWORD>(D3DXCOLOR(newRed, newGreen, newBlue, newAlpha));
-    const UINT width = std::min(record.info.Width, level.Desc().Width);
-    const UINT height = std::min(record.info.Height, level.Desc().Height);
-    for (UINT y = 0; y < height; ++y)
-    {
-        DWORD* row = reinterpret_cast<DWORD*>(level.Row(y));
-        for (UINT x = 0; x < width; ++x)
-        {
-            const DWORD p = row[x];
-            if (static_cast<float>(p >> 24) == ka && static_cast<float>((p >> 16) & 0xFF) == kr &&
-                static_cast<float>((p >> 8) & 0xFF) == kg && static_cast<float>(p & 0xFF) == kb)
-                row[x] = replacement;
-        }
-    }
-    return level.Unlock();
+    return m_table.ReplaceColor(id, keyRed, keyGreen, keyBlue, keyAlpha, newRed, newGreen, newBlue, newAlpha);
 }
 
 int CZetTexturePool::ReloadTexture(int id, const wchar_t* name, float scale, IDirect3DTexture9* texture,

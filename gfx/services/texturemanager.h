@@ -1,52 +1,21 @@
-// CZetTexturePool: the graphics library's texture manager.
-//
-// Textures are kept in a table of entries indexed by texture id. A released
-// id leaves an empty slot that the next new texture takes (lowest first), so
-// the ids of other textures never change. Id 0 is a real slot, but GetEntry
-// never yields it: whatever texture lands on id 0 is never bound by the
-// sprite batch or the terrain.
+// CZetTexturePool: the graphics library's texture manager, over the shared
+// texture table (misc/draw2d). Id 0 is a real slot, but GetEntry never yields
+// it: whatever texture lands on id 0 is never bound by the sprite batch or
+// the terrain.
 //
 // Ownership: one pool per process, created on first use by
 // GetTexturePoolInstance() and destroyed when the library is unloaded. The
-// pool owns its entries, each entry its records and each record one
-// reference to its texture. Callers hold ids; pointers from GetEntry stay
-// valid until that id is released.
+// pool owns its table and so every texture in it. Callers hold ids;
+// pointers from GetEntry stay valid until that id is released. The device
+// is the graphics device's, handed in by SetDevice while it exists; the pool
+// holds no reference to it.
 #pragma once
-
-#include <memory>
 
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
 #include "gfx/include/zettexturemanager.h"
-#include "misc/memorymanager.h"
+#include "misc/draw2d/texturetable.h"
 #include "win32/types.h"
-
-// One texture and what it was made from.
-struct ZetTextureRecord
-{
-    ZetTextureRecord() = default;
-    ~ZetTextureRecord();
-    ZetTextureRecord(const ZetTextureRecord&) = delete;
-    ZetTextureRecord& operator=(const ZetTextureRecord&) = delete;
-
-    static constexpr int kNameLength = 512;
-    // The file name, or "WIDTHxHEIGHT" for textures made from pixels.
-    wchar_t name[kNameLength] = {};
-    IDirect3DTexture9* texture = nullptr;
-    // The source image as the loader reported it; only width and height for
-    // adopted textures and textures made from pixels.
-    D3DXIMAGE_INFO info{};
-    D3DCOLOR colorKey = 0;
-};
-
-// What one id stands for: record 0 is the main texture, record 1 the
-// optional second texture of the same load, the others stay empty.
-struct ZetTextureEntry
-{
-    static constexpr int kRecordCount = 8;
-    BYTE flag = 0;
-    std::unique_ptr<ZetTextureRecord> records[kRecordCount];
-};
 
 class CZetTexturePool : public IZetTextureManager
 {
@@ -68,6 +37,10 @@ public:
     HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha, float newRed,
                          float newGreen, float newBlue, float newAlpha) override;
 
+    // The device textures are made on; null (no device yet, or gone) makes
+    // every load and creation fail.
+    void SetDevice(IDirect3DDevice9* device) { m_device = device; }
+
     // The entry of id; null for id 0, negative ids, ids past the table and
     // released ids.
     ZetTextureEntry* GetEntry(int id);
@@ -77,16 +50,15 @@ public:
                       const wchar_t* name2, float width, float height);
 
     // Size of the table, empty slots included.
-    int GetTableSize() const { return m_Table.GetSize(); }
+    int GetTableSize() const { return m_table.GetSize(); }
 
 private:
-    // The entry in slot id whatever the id (0 included); null when empty.
-    ZetTextureEntry* SlotEntry(int id) const;
     HRESULT LoadRecordFromFile(ZetTextureRecord& record);
     int CreateFromBlock(D3DFORMAT format, const BYTE* pixels, int width, int height, int bytesPerPixel);
 
-    CGrowableArray<ZetTextureEntry*> m_Table;
-    BYTE m_bKeepSize = 1;
+    CZetTextureTable m_table;
+    IDirect3DDevice9* m_device = nullptr;
+    BYTE m_keepSize = 1;
 };
 
 // The process-wide texture manager, created on first use.

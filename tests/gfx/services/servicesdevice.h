@@ -39,6 +39,7 @@ public:
         ASSERT_EQ(DXUTInitWithArgs({"-headless", "-noerrormsgboxes"}), S_OK);
         ASSERT_EQ(DXUTCreateWindow(L"services test"), S_OK);
         ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, kServicesWidth, kServicesHeight), S_OK);
+        GetTexturePoolInstance()->SetDevice(DXUTGetD3DDevice());
         ASSERT_EQ(GetSpriteManagerInstance()->OnResetDevice(), 0);
     }
     void TearDown() override

@@ -1,0 +1,214 @@
+#include "misc/draw2d/texturetable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+namespace
+{
+// Level 0 of a texture, locked for writing, with its size and format.
+class LockedLevel
+{
+public:
+    explicit LockedLevel(IDirect3DTexture9* texture) : m_texture(texture)
+    {
+        if (texture == nullptr)
+            return;
+        m_lockResult = texture->GetLevelDesc(0, &m_desc);
+        if (SUCCEEDED(m_lockResult))
+            m_lockResult = texture->LockRect(0, &m_rect, nullptr, D3DLOCK_NOSYSLOCK);
+    }
+    ~LockedLevel() { Unlock(); }
+    LockedLevel(const LockedLevel&) = delete;
+    LockedLevel& operator=(const LockedLevel&) = delete;
+
+    HRESULT LockResult() const { return m_texture == nullptr ? D3DERR_INVALIDCALL : m_lockResult; }
+    bool Locked() const { return m_texture != nullptr && SUCCEEDED(m_lockResult) && !m_unlocked; }
+    HRESULT Unlock()
+    {
+        if (!Locked())
+            return D3D_OK;
+        m_unlocked = true;
+        return m_texture->UnlockRect(0);
+    }
+    BYTE* Row(UINT y) const
+    {
+        return static_cast<BYTE*>(m_rect.pBits) + static_cast<std::size_t>(y) * m_rect.Pitch;
+    }
+    const D3DSURFACE_DESC& Desc() const { return m_desc; }
+    bool Is32Bit() const { return m_desc.Format == D3DFMT_A8R8G8B8 || m_desc.Format == D3DFMT_X8R8G8B8; }
+
+private:
+    IDirect3DTexture9* m_texture;
+    D3DSURFACE_DESC m_desc{};
+    D3DLOCKED_RECT m_rect{};
+    HRESULT m_lockResult = D3DERR_INVALIDCALL;
+    bool m_unlocked = false;
+};
+} // namespace
+
+ZetTextureRecord::~ZetTextureRecord()
+{
+    if (texture != nullptr)
+        texture->Release();
+}
+
+CZetTextureTable::~CZetTextureTable()
+{
+    ReleaseAll();
+}
+
+ZetTextureEntry* CZetTextureTable::SlotEntry(int id) const
+{
+    return m_entries.GetAt(id); // null outside the table
+}
+
+int CZetTextureTable::Find(const wchar_t* name) const
+{
+    for (int id = 0; id < m_entries.GetSize(); ++id)
+    {
+        const ZetTextureEntry* entry = m_entries[id];
+        if (entry != nullptr && entry->records[0] && std::wcscmp(entry->records[0]->name, name) == 0)
+            return id;
+    }
+    return -1;
+}
+
+int CZetTextureTable::Insert(std::unique_ptr<ZetTextureEntry>& entry)
+{
+    int id = m_entries.IndexOf(nullptr);
+    if (id >= 0)
+        m_entries[id] = entry.get();
+    else if (SUCCEEDED(m_entries.Add(entry.get())))
+        id = m_entries.GetSize() - 1;
+    else
+        return -1;
+    entry.release(); // the table owns it now
+    return id;
+}
+
+void CZetTextureTable::Release(int id)
+{
+    ZetTextureEntry* entry = SlotEntry(id);
+    if (entry == nullptr)
+        return;
+    m_entries[id] = nullptr;
+    std::unique_ptr<ZetTextureEntry> owned(entry); // records and their textures go with it
+}
+
+void CZetTextureTable::ReleaseAll()
+{
+    for (int id = 0; id < m_entries.GetSize(); ++id)
+        Release(id);
+    m_entries.RemoveAll();
+}
+
+void CZetTextureTable::GetTextureSize(int id, int* width, int* height) const
+{
+    int w = 0, h = 0;
+    if (const ZetTextureEntry* entry = SlotEntry(id); entry != nullptr && entry->records[0])
+    {
+        w = static_cast<int>(entry->records[0]->info.Width);
+        h = static_cast<int>(entry->records[0]->info.Height);
+    }
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+}
+
+HRESULT CZetTextureTable::LoadRecord(IDirect3DDevice9* device, ZetTextureRecord& record, UINT size,
+                                     D3DFORMAT format)
+{
+    const HRESULT hr = D3DXCreateTextureFromFileExW(device, record.name, size, size, 1, 0, format,
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_FILTER_NONE,
+                                                    record.colorKey, &record.info, nullptr, &record.texture);
+    if (FAILED(hr))
+        record.texture = nullptr;
+    return hr;
+}
+
+IDirect3DTexture9* CZetTextureTable::CreateFilledTexture(IDirect3DDevice9* device, D3DFORMAT format,
+                                                         const BYTE* pixels, int width, int height,
+                                                         int bytesPerPixel)
+{
+    if (device == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0, format,
+                                     D3DPOOL_MANAGED, &texture, nullptr)))
+        return nullptr;
+    LockedLevel level(texture);
+    if (!level.Locked())
+    {
+        texture->Release();
+        return nullptr;
+    }
+    // The caller's rows are packed; the texture's may be padded.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(level.Row(static_cast<UINT>(y)), pixels + rowBytes * y, rowBytes);
+    if (FAILED(level.Unlock()))
+    {
+        texture->Release();
+        return nullptr;
+    }
+    return texture;
+}
+
+HRESULT CZetTextureTable::WritePixels(int id, const DWORD* pixels) const
+{
+    const ZetTextureEntry* entry = SlotEntry(id);
+    if (pixels == nullptr || entry == nullptr || !entry->records[0])
+        return 2;
+    const ZetTextureRecord& record = *entry->records[0];
+    LockedLevel level(record.texture);
+    if (!level.Locked())
+        return level.LockResult();
+    if (!level.Is32Bit())
+    {
+        level.Unlock();
+        return 2;
+    }
+    // Source rows are the reported width long; never write past the level.
+    const UINT width = std::min(record.info.Width, level.Desc().Width);
+    const UINT height = std::min(record.info.Height, level.Desc().Height);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(level.Row(y), pixels + static_cast<std::size_t>(y) * record.info.Width, width * 4u);
+    return level.Unlock();
+}
+
+HRESULT CZetTextureTable::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
+                                       float newRed, float newGreen, float newBlue, float newAlpha) const
+{
+    const ZetTextureEntry* entry = SlotEntry(id);
+    if (entry == nullptr || !entry->records[0])
+        return D3DERR_INVALIDCALL;
+    const ZetTextureRecord& record = *entry->records[0];
+    LockedLevel level(record.texture);
+    if (!level.Locked())
+        return level.LockResult();
+    if (!level.Is32Bit())
+    {
+        level.Unlock();
+        return D3DERR_INVALIDCALL;
+    }
+    // Channels compare exactly as floats: a key component matches only when
+    // it is a multiple of 1/255 that hits the channel value.
+    const float ka = keyAlpha * 255.0f, kr = keyRed * 255.0f, kg = keyGreen * 255.0f, kb = keyBlue * 255.0f;
+    const DWORD replacement = static_cast<DWORD>(D3DXCOLOR(newRed, newGreen, newBlue, newAlpha));
+    const UINT width = std::min(record.info.Width, level.Desc().Width);
+    const UINT height = std::min(record.info.Height, level.Desc().Height);
+    for (UINT y = 0; y < height; ++y)
+    {
+        DWORD* row = reinterpret_cast<DWORD*>(level.Row(y));
+        for (UINT x = 0; x < width; ++x)
+        {
+            const DWORD p = row[x];
+            if (static_cast<float>(p >> 24) == ka && static_cast<float>((p >> 16) & 0xFF) == kr &&
+                static_cast<float>((p >> 8) & 0xFF) == kg && static_cast<float>(p & 0xFF) == kb)
+                row[x] = replacement;
+        }
+    }
+    return level.Unlock();
+}
