@@ -59,6 +59,7 @@ CZet::CZet()
     GetLogFile().Write(L"GFXDevice created\n");
     m_pTextureManager = GetTexturePoolInstance();
     m_pSpriteManager = GetSpriteManagerInstance();
+    m_pSpriteManager->SetTexturePool(m_pTextureManager);
     // The terrain editor joins the library with the terrain; until then the
     // device has none to hand out.
     D3DXMatrixIdentity(&m_Projection);
@@ -156,10 +157,10 @@ int CZet::CreateManagers(IZetGENDevice*)
     // created here once they exist in the library; the generators device is
     // for the height field.
     m_pCamera = GetFreeCamera();
-    m_pTextureManager->SetDevice(GetDevice());
 
-    // The sprite manager draws with the device's matrices, which it reads
-    // through these pointers at every flush.
+    // The managers draw on the device created just now; the device hands it
+    // to them here, on every creation, and takes it back in ReleaseResources.
+    m_pTextureManager->SetDevice(GetDevice());
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
 
@@ -229,6 +230,7 @@ int CZet::ReleaseResources()
     // The GUI and terrain managers would be deleted here.
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
+    m_pTextureManager->SetDevice(nullptr);
     m_Shaders.Release();
     // The particle, 2D-animation and height-field managers would be deleted here.
     return ZET_OK;

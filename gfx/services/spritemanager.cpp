@@ -5,9 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "dxut/dxut.h"
 #include "gfx/core/logfile.h"
-#include "gfx/services/camfree.h"
 #include "gfx/services/texturemanager.h"
 
 namespace
@@ -44,19 +42,21 @@ CZetSpriteManager::~CZetSpriteManager()
     m_World.DeleteRecords();
 }
 
-HRESULT CZetSpriteManager::Init(IDirect3DDevice9*, const D3DXMATRIX*, const D3DXMATRIX*)
+HRESULT CZetSpriteManager::Init(IDirect3DDevice9* device, const D3DXMATRIX* /*projection*/,
+                                const D3DXMATRIX* view)
 {
+    m_device = device;
+    m_view = view;
     return 0;
 }
 
 HRESULT CZetSpriteManager::OnResetDevice()
 {
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
-    m_Screen.CreateBuffer(device);
-    m_World.CreateBuffer(device);
+    m_Screen.CreateBuffer(m_device);
+    m_World.CreateBuffer(m_device);
     m_Screen.DeleteRecords();
-    if (device != nullptr)
-        SetBlendStates(device);
+    if (m_device != nullptr)
+        SetBlendStates(m_device);
     // The reset device starts from its default sampler states.
     m_nFilterMode = 0;
     return 0;
@@ -73,6 +73,14 @@ void CZetSpriteManager::OnLostDevice()
 void CZetSpriteManager::Shutdown()
 {
     OnLostDevice();
+    Init(nullptr, nullptr, nullptr);
+}
+
+void CZetSpriteManager::TextureSize(int textureId, int* width, int* height) const
+{
+    *width = *height = 0;
+    if (m_textures != nullptr)
+        m_textures->GetTextureSize(textureId, width, height);
 }
 
 // ---- queueing -------------------------------------------------------------
@@ -117,7 +125,7 @@ void CZetSpriteManager::AddSprite(int textureId, ZetVector pos, int width, int h
 void CZetSpriteManager::AddSpriteTextureSize(int textureId, ZetVector pos, const D3DXCOLOR* colour, int mode)
 {
     int width = 0, height = 0;
-    GetTexturePoolInstance()->GetTextureSize(textureId, &width, &height);
+    TextureSize(textureId, &width, &height);
     AddSprite(textureId, pos, width, height, colour, mode);
 }
 
@@ -125,7 +133,7 @@ void CZetSpriteManager::AddSpriteScaled(int textureId, ZetVector pos, const floa
                                         const float* scaleY, const D3DXCOLOR* colour, int mode)
 {
     int width = 0, height = 0;
-    GetTexturePoolInstance()->GetTextureSize(textureId, &width, &height);
+    TextureSize(textureId, &width, &height);
     const float sx = scaleX != nullptr ? *scaleX : 1.0f;
     const float sy = scaleY != nullptr ? *scaleY : 1.0f;
     QueueScreenRect(textureId, pos, static_cast<float>(width) * sx, static_cast<float>(height) * sy, 1.0f,
@@ -149,7 +157,7 @@ void CZetSpriteManager::AddSpriteTiled(int textureId, ZetVector pos, const int* 
     if (width == nullptr || height == nullptr)
         return;
     int textureWidth = 0, textureHeight = 0;
-    GetTexturePoolInstance()->GetTextureSize(textureId, &textureWidth, &textureHeight);
+    TextureSize(textureId, &textureWidth, &textureHeight);
     // Whole repeats only: a sprite narrower than its texture shows none (u = 0).
     const float u1 = textureWidth > 0 ? static_cast<float>(*width / textureWidth) : 0.0f;
     const float v1 = textureHeight > 0 ? static_cast<float>(*height / textureHeight) : 0.0f;
@@ -163,7 +171,7 @@ void CZetSpriteManager::AddWorldSprite(int textureId, const ZetVector* pos, int 
     if (pos == nullptr)
         return;
     if (width == 0)
-        GetTexturePoolInstance()->GetTextureSize(textureId, &width, &height);
+        TextureSize(textureId, &width, &height);
     auto* vertices = static_cast<ZetWorldVertex*>(m_World.BeginSprite(textureId, pos->z, mode));
     if (vertices == nullptr)
         return;
@@ -209,9 +217,13 @@ HRESULT CZetSpriteManager::FlushWorld(IDirect3DDevice9* device)
 
     // The camera's rotation, inverted (a rotation's inverse is its transpose)
     // and without its translation, turns the sprites' planes to face the eye.
-    IZetCamController* camera = m_pCamera != nullptr ? m_pCamera : GetFreeCamera();
+    // Without a camera (or a camera without a matrix) the view Init was
+    // given stands in; with neither the sprites stay unturned.
+    const D3DXMATRIX* view = m_camera != nullptr ? m_camera->GetViewMatrix() : nullptr;
+    if (view == nullptr)
+        view = m_view;
     D3DXMATRIX billboard;
-    if (const D3DXMATRIX* view = camera->GetViewMatrix(); view != nullptr)
+    if (view != nullptr)
         billboard = *view;
     else
         D3DXMatrixIdentity(&billboard);
@@ -224,8 +236,8 @@ HRESULT CZetSpriteManager::FlushWorld(IDirect3DDevice9* device)
         ZetSpriteRecord& record = m_World.SortedAt(i);
         ApplyFilter(device, record.filter, true);
         // Id 0 (and an id without entry) keeps whatever texture is bound.
-        if (record.textureId != m_nLastTexture && record.textureId > 0)
-            if (const ZetTextureEntry* entry = GetTexturePoolInstance()->GetEntry(record.textureId))
+        if (record.textureId != m_nLastTexture && record.textureId > 0 && m_textures != nullptr)
+            if (const ZetTextureEntry* entry = m_textures->GetEntry(record.textureId))
                 device->SetTexture(0, entry->records[0]->texture);
         device->DrawPrimitive(D3DPT_TRIANGLELIST, record.startVertex, record.vertexCount / 3);
         m_nLastTexture = record.textureId;
@@ -249,12 +261,12 @@ HRESULT CZetSpriteManager::FlushScreen(IDirect3DDevice9* device)
     SetBlendStates(device);
 
     HRESULT result = 0;
-    CZetTexturePool* textures = GetTexturePoolInstance();
     for (int i = m_Screen.GetSortedSize() - 1; i >= 0; --i)
     {
         ZetSpriteRecord& record = m_Screen.SortedAt(i);
         ApplyFilter(device, record.filter, false);
-        const ZetTextureEntry* entry = textures->GetEntry(record.textureId);
+        const ZetTextureEntry* entry =
+            m_textures != nullptr ? m_textures->GetEntry(record.textureId) : nullptr;
         if (entry != nullptr)
         {
             if (record.textureId != m_nLastTexture)
@@ -278,11 +290,10 @@ HRESULT CZetSpriteManager::FlushScreen(IDirect3DDevice9* device)
 HRESULT CZetSpriteManager::Flush()
 {
     assert(ValidateDepthOrder());
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
-    if (device == nullptr)
+    if (m_device == nullptr)
         return 0;
-    FlushWorld(device);
-    return FlushScreen(device);
+    FlushWorld(m_device);
+    return FlushScreen(m_device);
 }
 
 int CZetSpriteManager::GetSpriteCount()
@@ -300,7 +311,7 @@ bool CZetSpriteManager::ValidateDepthOrder() const
 void CZetSpriteManager::RenderLine(const int* points, unsigned count, float red, float green, float blue,
                                    float alpha, float depth)
 {
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    IDirect3DDevice9* device = m_device;
     if (points == nullptr || count < 2 || device == nullptr)
         return;
     try
@@ -388,7 +399,7 @@ void CZetSpriteManager::DrawCircle(ZetVector pos, int radius, float red, float g
 
 HRESULT CZetSpriteManager::SetPalette(unsigned palette, const DWORD* entries)
 {
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    IDirect3DDevice9* device = m_device;
     if (device == nullptr || entries == nullptr)
         return D3DERR_INVALIDCALL;
     PALETTEENTRY converted[256];
@@ -404,7 +415,7 @@ HRESULT CZetSpriteManager::SetPalette(unsigned palette, const DWORD* entries)
 
 HRESULT CZetSpriteManager::SetCurrentPalette(unsigned palette)
 {
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    IDirect3DDevice9* device = m_device;
     if (device == nullptr)
         return D3DERR_INVALIDCALL;
     UINT current = 0;

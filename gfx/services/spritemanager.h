@@ -10,10 +10,17 @@
 // Hot path: queueing and flushing allocate nothing once the batches are warm;
 // the line drawing reuses scratch arrays that only grow.
 //
+// Collaborators are handed in, never fetched: the texture pool that resolves
+// ids, the camera that world sprites face, and the Direct3D device and view
+// matrix given to Init. Without a pool no texture has a size or an entry;
+// without a device nothing is drawn.
+//
 // Ownership: one manager per process, created on first use by
 // GetSpriteManagerInstance() and destroyed when the library is unloaded. It
 // owns its batches and their vertex buffers; the device hooks (OnResetDevice,
-// OnLostDevice, Shutdown) make and drop the buffers with the device.
+// OnLostDevice, Shutdown) make and drop the buffers with the device. The
+// collaborators belong to the graphics device, which keeps them alive while
+// they are handed in.
 #pragma once
 
 #include <vector>
@@ -24,6 +31,8 @@
 #include "gfx/include/zetspritemanager.h"
 #include "math/zetvector.h"
 #include "misc/draw2d/spritebatch.h"
+
+class CZetTexturePool;
 
 class CZetSpriteManager : public IZetSpriteManager
 {
@@ -57,17 +66,22 @@ public:
     HRESULT SetPalette(unsigned palette, const DWORD* entries) override;
     HRESULT SetCurrentPalette(unsigned palette) override;
 
-    // Device hooks of the graphics device.
+    // Device hooks of the graphics device. Init takes the device everything
+    // is drawn on and the view matrix world sprites face when no camera is
+    // handed in; the projection is not needed (screen sprites come
+    // transformed, world sprites use the device's projection). Returns 0.
     HRESULT Init(IDirect3DDevice9* device, const D3DXMATRIX* projection, const D3DXMATRIX* view);
     HRESULT OnResetDevice();
     void OnLostDevice();
+    // Drops the buffers and forgets what Init gave.
     void Shutdown();
     // Draws and forgets both batches. 0, or the error of a failed texture binding.
     HRESULT Flush();
 
-    // The camera whose view turns world sprites towards the eye; the
-    // library's free camera when none is given.
-    void SetCamera(IZetCamController* camera) { m_pCamera = camera; }
+    // The pool whose ids sprites name.
+    void SetTexturePool(CZetTexturePool* textures) { m_textures = textures; }
+    // The camera whose view turns world sprites towards the eye.
+    void SetCamera(IZetCamController* camera) { m_camera = camera; }
 
     // For tests and debug builds: both batches keep their depth order.
     bool ValidateDepthOrder() const;
@@ -84,13 +98,18 @@ private:
                      const Corner (&corners)[4]);
     void QueueScreenRect(int textureId, const ZetVector& pos, float width, float height, float u1, float v1,
                          const D3DXCOLOR* colour, int mode);
+    // The texture's size, (0, 0) without a pool.
+    void TextureSize(int textureId, int* width, int* height) const;
     void ApplyFilter(IDirect3DDevice9* device, int mode, bool world);
     HRESULT FlushWorld(IDirect3DDevice9* device);
     HRESULT FlushScreen(IDirect3DDevice9* device);
 
     CZetSpriteBatch m_Screen;
     CZetSpriteBatch m_World;
-    IZetCamController* m_pCamera = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    CZetTexturePool* m_textures = nullptr;
+    IZetCamController* m_camera = nullptr;
+    const D3DXMATRIX* m_view = nullptr;
     int m_nFilterMode = 0;
     int m_nLastTexture = -1; // shared by both batches
     std::vector<ZetScreenVertex> m_LineVertices;

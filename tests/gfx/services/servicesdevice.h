@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dxut/dxut.h"
+#include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
 #include "support/headlessdevice.h"
@@ -39,8 +40,15 @@ public:
         ASSERT_EQ(DXUTInitWithArgs({"-headless", "-noerrormsgboxes"}), S_OK);
         ASSERT_EQ(DXUTCreateWindow(L"services test"), S_OK);
         ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, kServicesWidth, kServicesHeight), S_OK);
-        GetTexturePoolInstance()->SetDevice(DXUTGetD3DDevice());
-        ASSERT_EQ(GetSpriteManagerInstance()->OnResetDevice(), 0);
+        // Set up as the graphics device sets them up, with the matrices
+        // the device would keep.
+        CZetTexturePool* textures = GetTexturePoolInstance();
+        CZetSpriteManager* sprites = GetSpriteManagerInstance();
+        textures->SetDevice(DXUTGetD3DDevice());
+        sprites->SetTexturePool(textures);
+        sprites->SetCamera(GetFreeCamera());
+        ASSERT_EQ(sprites->Init(DXUTGetD3DDevice(), &m_projection, &m_view), 0);
+        ASSERT_EQ(sprites->OnResetDevice(), 0);
     }
     void TearDown() override
     {
@@ -52,6 +60,8 @@ public:
 
 private:
     std::unique_ptr<TempFolder> m_Folder;
+    D3DXMATRIX m_projection{};
+    D3DXMATRIX m_view{};
 };
 
 // The engine text log written so far by this program.

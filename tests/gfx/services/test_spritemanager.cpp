@@ -250,6 +250,108 @@ TEST_F(SpriteManager, WorldSpritesOfWidthZeroTakeTheTextureSize)
     EXPECT_EQ(At(9, 20), kBlack);
 }
 
+// A camera that only hands out a view matrix, or none.
+class FixedViewCamera final : public IZetCamController
+{
+public:
+    explicit FixedViewCamera(D3DXMATRIX* view) : m_view(view) {}
+    HRESULT UpdateView(float) override { return 0; }
+    void Move(ZetVector) override {}
+    void SetPosition(ZetVector) override {}
+    void Turn(float, float) override {}
+    void TurnAndAdvance(float, float, float) override {}
+    ZetVector GetPosition() override { return ZetVector(); }
+    ZetVector GetLookAt() override { return ZetVector(); }
+    float GetSpeed() override { return 0.0f; }
+    D3DXMATRIX* GetViewMatrix() override { return m_view; }
+
+private:
+    D3DXMATRIX* m_view;
+};
+
+TEST_F(SpriteManager, WorldSpritesFaceTheHandedInCameraElseTheViewInitWasGiven)
+{
+    // The device looks through a view turned half round z and shifted by
+    // (32, 32). A sprite turned by that view's inverse rotation lands
+    // shifted only, at (41.5..54, 51.5..58); an unturned one lands turned,
+    // at (10..22.5, 6..12.5).
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    D3DXMATRIX projection, view, shift;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, static_cast<float>(kServicesWidth),
+                               static_cast<float>(kServicesHeight), 0, 0, 5000);
+    D3DXMatrixRotationZ(&view, D3DX_PI);
+    D3DXMatrixTranslation(&shift, 32, 32, 0);
+    view *= shift;
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const ZetVector at(10, 20, 1);
+    const auto drawWorldSprite = [&] { sprites->AddWorldSprite(whiteId, &at, 12, 6, &kGreenColour, 0); };
+
+    FixedViewCamera camera(&view), blind(nullptr);
+    struct Case
+    {
+        const char* what;
+        IZetCamController* camera;
+        const D3DXMATRIX* initView;
+        bool turned;
+    };
+    for (const Case& c :
+         {Case{"camera", &camera, nullptr, true}, Case{"Init's view", nullptr, &view, true},
+          Case{"camera without a matrix", &blind, &view, true}, Case{"neither", &blind, nullptr, false}})
+    {
+        sprites->SetCamera(c.camera);
+        sprites->Init(device, nullptr, c.initView);
+        Frame(drawWorldSprite);
+        EXPECT_EQ(At(48, 55), c.turned ? kGreen : kBlack) << c.what;
+        EXPECT_EQ(At(16, 9), c.turned ? kBlack : kGreen) << c.what;
+    }
+    sprites->SetCamera(GetFreeCamera());
+    sprites->Init(device, nullptr, nullptr);
+    D3DXMatrixIdentity(&view);
+    device->SetTransform(D3DTS_VIEW, &view);
+}
+
+TEST_F(SpriteManager, SizesAndTexturesComeFromThePoolItWasHanded)
+{
+    // A pool of its own whose id 1 is a red 5 x 3 texture, where the
+    // process's pool has a white 2 x 2 one.
+    CZetTexturePool own;
+    own.SetDevice(DXUTGetD3DDevice());
+    const std::vector<DWORD> red(15, 0xFFFF0000u), dummy(1, 0xFFFFFFFFu);
+    ASSERT_EQ(own.CreateTextureFromPixels(dummy.data(), 1, 1), 0);
+    ASSERT_EQ(own.CreateTextureFromPixels(red.data(), 5, 3), 1);
+    sprites->SetTexturePool(&own);
+    Frame([&] { sprites->AddSpriteTextureSize(1, ZetVector(10, 10, 0), nullptr, 0); });
+    EXPECT_EQ(At(14, 12), kRed);
+    EXPECT_EQ(At(15, 12), kBlack);
+    EXPECT_EQ(At(14, 13), kBlack);
+
+    // Without a pool no id has a texture: nothing is drawn.
+    sprites->SetTexturePool(nullptr);
+    Frame([&] { sprites->AddSprite(whiteId, ZetVector(10, 10, 0), 4, 4, nullptr, 0); });
+    EXPECT_EQ(At(11, 11), kBlack);
+    sprites->SetTexturePool(textures);
+}
+
+TEST_F(SpriteManager, WithoutADeviceNothingIsDrawnAndPalettesAreRefused)
+{
+    sprites->Init(nullptr, nullptr, nullptr);
+    Frame(
+        [&]
+        {
+            const int points[4] = {0, 0, 63, 63};
+            sprites->RenderLine(points, 2, 1, 1, 1, 1, 0);
+        });
+    for (DWORD p : pixels)
+        ASSERT_EQ(p, kBlack);
+    const std::vector<DWORD> entries(256, 0xFFFFFFFFu);
+    EXPECT_EQ(sprites->SetPalette(1, entries.data()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(sprites->SetCurrentPalette(1), D3DERR_INVALIDCALL);
+    sprites->Init(DXUTGetD3DDevice(), nullptr, nullptr);
+}
+
 TEST_F(SpriteManager, TheFiveThousandFirstSpriteOfABatchIsDroppedAndLogged)
 {
     const std::string marker = "SpriteMan: Vertexlimit \xC3\xBC"
