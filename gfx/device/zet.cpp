@@ -161,6 +161,7 @@ int CZet::CreateManagers(IZetGENDevice*)
     // The managers draw on the device created just now; the device hands it
     // to them here, on every creation, and takes it back in ReleaseResources.
     m_pTextureManager->SetDevice(GetDevice());
+    m_pCamera->SetDevice(GetDevice());
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
 
@@ -231,6 +232,8 @@ int CZet::ReleaseResources()
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);
+    if (m_pCamera != nullptr)
+        m_pCamera->SetDevice(nullptr);
     m_Shaders.Release();
     // The particle, 2D-animation and height-field managers would be deleted here.
     return ZET_OK;

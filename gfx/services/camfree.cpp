@@ -1,7 +1,5 @@
 #include "gfx/services/camfree.h"
 
-#include "dxut/dxut.h"
-
 namespace
 {
 
@@ -21,7 +19,7 @@ ZetVector ToZetVector(const D3DXVECTOR3& v)
 
 } // namespace
 
-CZet_CamFree::CZet_CamFree(DeviceGetter device) : m_Device(device != nullptr ? device : &DXUTGetD3DDevice)
+CZet_CamFree::CZet_CamFree()
 {
     // Callers read the matrix only after an UpdateView; until then it is the
     // one the initial points give, never garbage.
@@ -31,10 +29,9 @@ CZet_CamFree::CZet_CamFree(DeviceGetter device) : m_Device(device != nullptr ? d
 HRESULT CZet_CamFree::UpdateView(float /*unused*/)
 {
     D3DXMatrixLookAtLH(&m_View, &m_Eye, &m_LookAt, &m_Up);
-    IDirect3DDevice9* device = m_Device();
-    if (device == nullptr)
+    if (m_device == nullptr)
         return D3DERR_INVALIDCALL;
-    return device->SetTransform(D3DTS_VIEW, &m_View);
+    return m_device->SetTransform(D3DTS_VIEW, &m_View);
 }
 
 void CZet_CamFree::Move(ZetVector delta)

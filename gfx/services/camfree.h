@@ -5,7 +5,8 @@
 //
 // Ownership: one camera per process, created by GetFreeCamera on first use
 // and living until the library is unloaded; the graphics device and the
-// sprite manager keep plain pointers to it.
+// sprite manager keep plain pointers to it. The Direct3D device is handed in
+// by the graphics device while it exists; the camera holds no reference.
 #pragma once
 
 #include "d3d9/d3d9.h"
@@ -15,10 +16,7 @@
 class CZet_CamFree final : public IZetCamController
 {
 public:
-    // Where UpdateView finds the device; the framework's by default.
-    using DeviceGetter = IDirect3DDevice9* (*)();
-
-    explicit CZet_CamFree(DeviceGetter device = nullptr);
+    CZet_CamFree();
 
     // D3DERR_INVALIDCALL without a device; the matrix is built all the same.
     HRESULT UpdateView(float unused) override;
@@ -35,9 +33,11 @@ public:
     D3DXMATRIX GetViewMatrixCopy() const { return m_View; }
     // The unit direction of the last turn; zero before any.
     D3DXVECTOR3 GetViewDirection() const { return m_ViewDirection; }
+    // The device UpdateView sets the view on; null for none.
+    void SetDevice(IDirect3DDevice9* device) { m_device = device; }
 
 private:
-    DeviceGetter m_Device;
+    IDirect3DDevice9* m_device = nullptr;
     D3DXMATRIX m_View;
     D3DXVECTOR3 m_LookAt{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_Eye{0.0f, 0.0f, -10.0f};

@@ -15,13 +15,6 @@ namespace
 constexpr float kTolerance = 1e-5f;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
-IDirect3DDevice9* g_device = nullptr;
-
-IDirect3DDevice9* TestDevice()
-{
-    return g_device;
-}
-
 void ExpectNear(const ZetVector& actual, float x, float y, float z)
 {
     EXPECT_NEAR(actual.x, x, kTolerance);
@@ -58,7 +51,7 @@ TEST(FreeCamera, MovesSidewaysUpAndForwardWhateverThePitch)
     {
         SCOPED_TRACE(testing::Message()
                      << c.yaw << " " << c.pitch << " " << c.delta.x << c.delta.y << c.delta.z);
-        CZet_CamFree camera(&TestDevice);
+        CZet_CamFree camera;
         camera.Turn(c.yaw, c.pitch);
         const ZetVector eye = camera.GetPosition();
         const ZetVector at = camera.GetLookAt();
@@ -70,7 +63,7 @@ TEST(FreeCamera, MovesSidewaysUpAndForwardWhateverThePitch)
 
 TEST(FreeCamera, TurnKeepsTheEyeAndLooksOneUnitAhead)
 {
-    CZet_CamFree camera(&TestDevice);
+    CZet_CamFree camera;
     camera.Turn(0, 0);
     ExpectNear(camera.GetPosition(), 0, 0, -10);
     ExpectNear(camera.GetLookAt(), 0, 0, -9);
@@ -93,7 +86,7 @@ TEST(FreeCamera, PolesHold)
     for (const float sign : {1.0f, -1.0f})
     {
         SCOPED_TRACE(sign);
-        CZet_CamFree camera(&TestDevice);
+        CZet_CamFree camera;
         for (int i = 0; i < 1000; ++i)
             camera.Turn(0, sign * 0.01f);
         D3DXVECTOR3 d = Direction(camera);
@@ -115,7 +108,7 @@ TEST(FreeCamera, PolesHold)
 
 TEST(FreeCamera, SetPositionCarriesTheLastViewDirection)
 {
-    CZet_CamFree camera(&TestDevice);
+    CZet_CamFree camera;
     camera.SetPosition(ZetVector(3, 4, 5));
     ExpectNear(camera.GetPosition(), 3, 4, 5);
     ExpectNear(camera.GetLookAt(), 3, 4, 5);
@@ -132,7 +125,7 @@ TEST(FreeCamera, SetPositionCarriesTheLastViewDirection)
 
 TEST(FreeCamera, TurnAndAdvanceFliesAlongTheFullViewDirection)
 {
-    CZet_CamFree camera(&TestDevice);
+    CZet_CamFree camera;
     EXPECT_EQ(camera.GetSpeed(), 0.0f);
     camera.TurnAndAdvance(0, 0, 5);
     ExpectNear(camera.GetPosition(), 0, 0, -5);
@@ -148,8 +141,7 @@ TEST(FreeCamera, TurnAndAdvanceFliesAlongTheFullViewDirection)
 
 TEST(FreeCamera, ViewMatrixIsTheLeftHandedLookAt)
 {
-    CZet_CamFree camera(&TestDevice);
-    g_device = nullptr;
+    CZet_CamFree camera;
     D3DXMATRIX* view = camera.GetViewMatrix();
 
     // At the start: the identity moved 10 units along z.
@@ -175,14 +167,13 @@ TEST(FreeCamera, UpdateViewSetsTheDevicesViewTransform)
 {
     zet_test::HeadlessDevice device;
     ASSERT_TRUE(device.Ok()) << device.Error();
-    g_device = device.Device();
-    CZet_CamFree camera(&TestDevice);
+    CZet_CamFree camera;
+    camera.SetDevice(device.Device());
     camera.TurnAndAdvance(0.3f, -0.2f, 4);
     EXPECT_EQ(camera.UpdateView(0.0f), D3D_OK);
     D3DMATRIX set{};
     ASSERT_EQ(device.Device()->GetTransform(D3DTS_VIEW, &set), D3D_OK);
     EXPECT_EQ(D3DXMATRIX(set), *camera.GetViewMatrix());
-    g_device = nullptr;
 }
 
 TEST(FreeCamera, OneCameraPerProcess)
