@@ -45,6 +45,28 @@ private:
     HRESULT m_lockResult = D3DERR_INVALIDCALL;
     bool m_unlocked = false;
 };
+
+// Locks level 0 of the entry's main texture and lets edit change it, over
+// the rows and columns that both the reported size and the level hold.
+// refused for an empty slot or a level that is not 32-bit; the error of a
+// failed lock; otherwise the result of the unlock.
+template <class Edit> HRESULT EditMainLevel(const ZetTextureEntry* entry, HRESULT refused, Edit edit)
+{
+    if (entry == nullptr || !entry->records[0])
+        return refused;
+    const ZetTextureRecord& record = *entry->records[0];
+    LockedLevel level(record.texture);
+    if (!level.Locked())
+        return level.LockResult();
+    if (!level.Is32Bit())
+    {
+        level.Unlock();
+        return refused;
+    }
+    edit(level, record, std::min(record.info.Width, level.Desc().Width),
+         std::min(record.info.Height, level.Desc().Height));
+    return level.Unlock();
+}
 } // namespace
 
 ZetTextureRecord::~ZetTextureRecord()
@@ -158,57 +180,40 @@ IDirect3DTexture9* CZetTextureTable::CreateFilledTexture(IDirect3DDevice9* devic
 
 HRESULT CZetTextureTable::WritePixels(int id, const DWORD* pixels) const
 {
-    const ZetTextureEntry* entry = SlotEntry(id);
-    if (pixels == nullptr || entry == nullptr || !entry->records[0])
+    if (pixels == nullptr)
         return 2;
-    const ZetTextureRecord& record = *entry->records[0];
-    LockedLevel level(record.texture);
-    if (!level.Locked())
-        return level.LockResult();
-    if (!level.Is32Bit())
-    {
-        level.Unlock();
-        return 2;
-    }
-    // Source rows are the reported width long; never write past the level.
-    const UINT width = std::min(record.info.Width, level.Desc().Width);
-    const UINT height = std::min(record.info.Height, level.Desc().Height);
-    for (UINT y = 0; y < height; ++y)
-        std::memcpy(level.Row(y), pixels + static_cast<std::size_t>(y) * record.info.Width, width * 4u);
-    return level.Unlock();
+    return EditMainLevel(
+        SlotEntry(id), 2,
+        [&](const LockedLevel& level, const ZetTextureRecord& record, UINT width, UINT height)
+        {
+            // Source rows are the reported width long.
+            for (UINT y = 0; y < height; ++y)
+                std::memcpy(level.Row(y), pixels + static_cast<std::size_t>(y) * record.info.Width,
+                            width * 4u);
+        });
 }
 
 HRESULT CZetTextureTable::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
                                        float newRed, float newGreen, float newBlue, float newAlpha) const
 {
-    const ZetTextureEntry* entry = SlotEntry(id);
-    if (entry == nullptr || !entry->records[0])
-        return D3DERR_INVALIDCALL;
-    const ZetTextureRecord& record = *entry->records[0];
-    LockedLevel level(record.texture);
-    if (!level.Locked())
-        return level.LockResult();
-    if (!level.Is32Bit())
-    {
-        level.Unlock();
-        return D3DERR_INVALIDCALL;
-    }
     // Channels compare exactly as floats: a key component matches only when
     // it is a multiple of 1/255 that hits the channel value.
     const float ka = keyAlpha * 255.0f, kr = keyRed * 255.0f, kg = keyGreen * 255.0f, kb = keyBlue * 255.0f;
     const DWORD replacement = static_cast<DWORD>(D3DXCOLOR(newRed, newGreen, newBlue, newAlpha));
-    const UINT width = std::min(record.info.Width, level.Desc().Width);
-    const UINT height = std::min(record.info.Height, level.Desc().Height);
-    for (UINT y = 0; y < height; ++y)
-    {
-        DWORD* row = reinterpret_cast<DWORD*>(level.Row(y));
-        for (UINT x = 0; x < width; ++x)
+    return EditMainLevel(
+        SlotEntry(id), D3DERR_INVALIDCALL,
+        [&](const LockedLevel& level, const ZetTextureRecord&, UINT width, UINT height)
         {
-            const DWORD p = row[x];
-            if (static_cast<float>(p >> 24) == ka && static_cast<float>((p >> 16) & 0xFF) == kr &&
-                static_cast<float>((p >> 8) & 0xFF) == kg && static_cast<float>(p & 0xFF) == kb)
-                row[x] = replacement;
-        }
-    }
-    return level.Unlock();
+            for (UINT y = 0; y < height; ++y)
+            {
+                DWORD* row = reinterpret_cast<DWORD*>(level.Row(y));
+                for (UINT x = 0; x < width; ++x)
+                {
+                    const DWORD p = row[x];
+                    if (static_cast<float>(p >> 24) == ka && static_cast<float>((p >> 16) & 0xFF) == kr &&
+                        static_cast<float>((p >> 8) & 0xFF) == kg && static_cast<float>(p & 0xFF) == kb)
+                        row[x] = replacement;
+                }
+            }
+        });
 }
