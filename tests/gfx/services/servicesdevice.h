@@ -1,8 +1,8 @@
 // The device the texture and sprite managers draw with, made the way the
-// graphics device makes it: through the framework, headless, so that the
-// managers find it with DXUTGetD3DDevice. One device serves the whole test
-// program; it lives in a fresh folder with a "logs" folder, so the engine
-// text log of this program is its own.
+// graphics device makes it (through the framework, headless) and handed to
+// them the way it hands it. One device serves the whole test program; it
+// lives in a fresh folder with a "logs" folder, so the engine text log of
+// this program is its own.
 //
 // Ownership: the environment owns the framework's device and the folder; it
 // registers with GoogleTest, which deletes it after the last test.
@@ -54,6 +54,7 @@ public:
     {
         GetSpriteManagerInstance()->Shutdown();
         GetTexturePoolInstance()->ReleaseAllTextures();
+        GetTexturePoolInstance()->SetDevice(nullptr);
         DXUTShutdown();
         m_Folder.reset();
     }
