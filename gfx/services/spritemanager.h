@@ -10,9 +10,9 @@
 // Hot path: queueing and flushing allocate nothing once the batches are warm;
 // the line drawing reuses scratch arrays that only grow.
 //
-// Collaborators are handed in, never fetched: the texture pool that resolves
-// ids, the camera that world sprites face, and the Direct3D device and view
-// matrix given to Init. Without a pool no texture has a size or an entry;
+// What it draws with is handed in rather than fetched: the texture pool that
+// resolves ids, the camera that world sprites face, and the Direct3D device
+// and view matrix given to Init. Without a pool no texture has a size or an entry;
 // without a device nothing is drawn.
 //
 // Ownership: one manager per process, created on first use by
