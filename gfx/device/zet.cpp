@@ -6,8 +6,10 @@
 #include "dxut/dxut.h"
 #include "gfx/core/colour.h"
 #include "gfx/core/frustum.h"
+#include "gfx/anim2d/animation2d.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/particles/particlesystemmanager.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
@@ -165,6 +167,16 @@ int CZet::CreateManagers(IZetGENDevice*)
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
 
+    // A device made again keeps the emitters and animations; they only
+    // learn the new device.
+    if (m_pParticleSystem == nullptr)
+        m_pParticleSystem = new CParticleSystemManager;
+    m_pParticleSystem->SetDevice(GetDevice());
+    m_pParticleSystem->SetLog(&GetLogFile());
+    if (m_pAnimation2D == nullptr)
+        m_pAnimation2D = new CAnimation2D;
+    m_pAnimation2D->SetSpriteManager(m_pSpriteManager);
+
     m_Text.Allocate();
 
     PrepareShaderStuff();
@@ -210,6 +222,10 @@ int CZet::OnResetDevice(int width, int height)
     m_Fonts.OnResetDevice();
     m_Text.ClearWideQueue();
     m_pSpriteManager->OnResetDevice();
+    // Emitters' vertex buffers and the particle state blocks live in the
+    // default pool: dropped when the device was lost, made again here.
+    if (m_pParticleSystem != nullptr)
+        m_pParticleSystem->OnResetDevice();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -218,6 +234,8 @@ int CZet::OnLostDevice()
 {
     m_Fonts.OnLostDevice();
     m_pSpriteManager->OnLostDevice();
+    if (m_pParticleSystem != nullptr)
+        m_pParticleSystem->OnLostDevice();
     // The framework's settings dialog has no device objects of its own yet,
     // so there is nothing to tell it.
     return ZET_OK;
@@ -235,7 +253,11 @@ int CZet::ReleaseResources()
     if (m_pCamera != nullptr)
         m_pCamera->SetDevice(nullptr);
     m_Shaders.Release();
-    // The particle, 2D-animation and height-field managers would be deleted here.
+    delete m_pParticleSystem;
+    m_pParticleSystem = nullptr;
+    delete m_pAnimation2D;
+    m_pAnimation2D = nullptr;
+    // The height field would be deleted here.
     return ZET_OK;
 }
 

@@ -24,6 +24,8 @@ class ZetPlane;
 class CZetSpriteManager;
 class CZetTexturePool;
 class CZet_CamFree;
+class CParticleSystemManager;
+class CAnimation2D;
 
 class CZet : public IZetGFXDevice
 {
@@ -137,10 +139,10 @@ private:
     CZetSpriteManager* m_pSpriteManager = nullptr;
     IZetTerrainManager* m_pTerrainManager = nullptr;
     IZetTerrainEditor* m_pTerrainEditor = nullptr;
-    IZetParticleSystem* m_pParticleSystem = nullptr;
+    CParticleSystemManager* m_pParticleSystem = nullptr; // owned, made by CreateManagers
     CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
-    IZetAnimationManager2D* m_pAnimation2D = nullptr;
+    CAnimation2D* m_pAnimation2D = nullptr; // owned, made by CreateManagers
 
     D3DXMATRIX m_Projection;
     D3DXMATRIX m_View;
