@@ -72,11 +72,34 @@ void CCanvas::Blend(int x, int y, SColour colour, float coverage)
            static_cast<std::uint8_t>(std::clamp(outA * 255.0f + 0.5f, 0.0f, 255.0f))};
 }
 
-bool CCanvas::SavePng(const std::string& path) const
+namespace
+{
+void MakeFolderOf(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
+}
+} // namespace
+
+bool CCanvas::SavePng(const std::string& path) const
+{
+    MakeFolderOf(path);
     return stbi_write_png(path.c_str(), m_nWidth, m_nHeight, 4, m_Pixels.data(), m_nWidth * 4) != 0;
+}
+
+bool CCanvas::SaveBmp(const std::string& path) const
+{
+    MakeFolderOf(path);
+    // A 24-bit bitmap has no alpha: each pixel is its colour over black.
+    std::vector<std::uint8_t> rgb(m_Pixels.size() * 3);
+    for (std::size_t i = 0; i < m_Pixels.size(); ++i)
+    {
+        const SColour& c = m_Pixels[i];
+        rgb[i * 3 + 0] = static_cast<std::uint8_t>(c.r * c.a / 255);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(c.g * c.a / 255);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(c.b * c.a / 255);
+    }
+    return stbi_write_bmp(path.c_str(), m_nWidth, m_nHeight, 3, rgb.data()) != 0;
 }

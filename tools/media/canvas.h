@@ -48,6 +48,8 @@ public:
 
     // Writes a PNG, creating the folders on the way. False on failure.
     bool SavePng(const std::string& path) const;
+    // Writes a 24-bit BMP of the picture laid over black.
+    bool SaveBmp(const std::string& path) const;
 
 private:
     template <typename InsideFn, typename ColourFn> void Paint(InsideFn inside, ColourFn colourAt)
