@@ -50,6 +50,9 @@ HRESULT OnCreated(int, int)
     if (g_scene.animations == nullptr)
         return E_FAIL;
     IZetTextureManager* textures = device->GetTextureManager();
+    // The sprite batch never binds the texture on id 0: a placeholder takes it.
+    const DWORD placeholder = 0;
+    textures->CreateTextureFromPixels(&placeholder, 1, 1);
     for (int k = 0; k < kKindCount; ++k)
     {
         if (g_scene.animations->FindAnimation(kKinds[k].name) >= 0)

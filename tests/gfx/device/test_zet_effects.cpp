@@ -37,12 +37,17 @@ TEST_F(ZetEffects, EmittersAndAnimationsDrawOnAcrossAFrameworkReset)
     ASSERT_EQ(particles->InitEmitter(e), S_OK);
     ASSERT_EQ(particles->UpdateAll(0.1f), 0);
 
-    // A two-frame animation of a red and a green 8 x 8 square at (100, 40).
-    std::vector<DWORD> red(64, 0xFFFF0000u), green(64, 0xFF00FF00u);
+    // A two-frame animation of a red and a green square at (100, 40). The
+    // sprite batch never binds texture id 0, and pixel textures of one size
+    // share an id: a first texture takes id 0, the squares differ in size.
+    IZetTextureManager* textures = m_Zet.GetTextureManager();
+    const DWORD black = 0;
+    ASSERT_EQ(textures->CreateTextureFromPixels(&black, 1, 1), 0);
+    std::vector<DWORD> red(64, 0xFFFF0000u), green(72, 0xFF00FF00u);
     const int a = animations->AddAnimation("squares");
     const ZetVector nothing;
-    animations->AddFrame(a, m_Zet.GetTextureManager()->CreateTextureFromPixels(red.data(), 8, 8), &nothing);
-    animations->AddFrame(a, m_Zet.GetTextureManager()->CreateTextureFromPixels(green.data(), 8, 8), &nothing);
+    animations->AddFrame(a, textures->CreateTextureFromPixels(red.data(), 8, 8), &nothing);
+    animations->AddFrame(a, textures->CreateTextureFromPixels(green.data(), 8, 9), &nothing);
     const float frameTime = 0.1f;
     animations->SetFrameTime(a, &frameTime);
 

@@ -24,6 +24,25 @@ DWORD Float(float value)
     return std::bit_cast<DWORD>(value);
 }
 
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+// Direct3D's left-handed orthographic projection of x 0..64 (left to right),
+// y 0..64 (top to bottom) and depth 0..1.
+D3DMATRIX PixelProjection()
+{
+    D3DMATRIX m = Identity();
+    m._11 = 1.0f / 32.0f;
+    m._22 = -1.0f / 32.0f;
+    m._41 = -1.0f;
+    m._42 = 1.0f;
+    return m;
+}
+
 // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_PSIZE
 struct SizedVertex
 {
@@ -165,8 +184,7 @@ TEST_P(PointScaleTest, ScaledSizesFollowTheEyeDistance)
     // Identity transforms: the point at (0, 0, 0.5) is 0.5 from the eye and
     // lands on the centre of the 64-pixel viewport; size 1/16.
     const ScaleCase& c = GetParam();
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
+    const D3DMATRIX identity = Identity();
     for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
         m_Device->SetTransform(t, &identity);
     m_Device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
@@ -231,9 +249,7 @@ TEST_F(PointSpriteTest, AdditiveSpritesFromABufferAddTheirColour)
 {
     // The particle path: XYZ | DIFFUSE points from a dynamic buffer, one
     // blending onto the other where they overlap.
-    D3DXMATRIX identity, projection;
-    D3DXMatrixIdentity(&identity);
-    D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 64.0f, 64.0f, 0.0f, 0.0f, 1.0f);
+    const D3DMATRIX identity = Identity(), projection = PixelProjection();
     m_Device->SetTransform(D3DTS_WORLD, &identity);
     m_Device->SetTransform(D3DTS_VIEW, &identity);
     m_Device->SetTransform(D3DTS_PROJECTION, &projection);
