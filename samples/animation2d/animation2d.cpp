@@ -75,6 +75,7 @@ HRESULT OnCreated(int, int)
         g_scene.animations->Animate(g_scene.ids[k], ZET_ANIMATION_LOOP);
     IZetCamController* camera = device->GetCamera();
     camera->SetPosition(ZetVector(0.0f, 40.0f, -520.0f));
+    camera->Turn(0.0f, 0.0f); // looking along +z
     const float clear[4] = {0.08f, 0.1f, 0.14f, 1.0f};
     device->SetClearColor(clear);
     return S_OK;
@@ -113,10 +114,14 @@ void OnRender(double, float elapsed)
     IZetAnimationManager2D* animations = g_scene.animations;
     device->GetCamera()->UpdateView(0.0f);
     // World sprites are drawn with the device's projection when the batch is
-    // flushed; screen sprites and text come already transformed.
-    D3DXMATRIX perspective;
+    // flushed; screen sprites and text come already transformed. World
+    // sprites are laid out as screen sprites are, y growing downwards, so the
+    // projection turns the world upside down to show them upright and facing.
+    D3DXMATRIX perspective, flip;
     D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f,
                                static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f, 5000.0f);
+    D3DXMatrixScaling(&flip, 1.0f, -1.0f, 1.0f);
+    perspective = perspective * flip;
     d3d->SetTransform(D3DTS_PROJECTION, &perspective);
 
     device->BeginRendering(true, true, false);
@@ -130,7 +135,7 @@ void OnRender(double, float elapsed)
         animations->RenderAnimation(id, &screen, k == g_scene.playing ? elapsed : 0.0f, false);
         for (int row = 0; row < 3; ++row)
         {
-            ZetVector world(-260.0f + 200.0f * k, 0.0f, 200.0f * row);
+            ZetVector world(-260.0f + 200.0f * k, 8.0f, 200.0f * row);
             animations->RenderAnimation(id, &world, 0.0f, true);
         }
     }
