@@ -155,9 +155,8 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
 
 int CZet::CreateManagers(IZetGENDevice*)
 {
-    // The terrain, GUI, particle, height-field and 2D-animation managers are
-    // created here once they exist in the library; the generators device is
-    // for the height field.
+    // The terrain, GUI and height-field managers are created here once they
+    // exist in the library; the generators device is for the height field.
     m_pCamera = GetFreeCamera();
 
     // The managers draw on the device created just now; the device hands it

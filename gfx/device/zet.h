@@ -129,9 +129,9 @@ private:
     CTextQueue m_Text;
     CScreenshotWriter m_Screenshots;
 
-    // Managers. The owned ones (GUI, terrain, particles, height field, 2D
-    // animation) join the library in later stages; until then their pointers
-    // stay null and the getters hand out null. The terrain editor likewise.
+    // Managers. The owned ones are made by CreateManagers; the GUI, terrain
+    // and height field join the library in later stages, until then their
+    // pointers stay null and the getters hand out null. The terrain editor likewise.
     // The texture and sprite managers are taken at construction, the camera
     // by CreateManagers.
     IZetGUIManager* m_pGUIManager = nullptr;

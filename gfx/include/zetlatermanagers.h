@@ -5,6 +5,4 @@
 
 class IZetTerrainManager;
 class IZetTerrainEditor;
-class IZetParticleSystem;
 class IZetHeightfield;
-class IZetAnimationManager2D;
