@@ -1,7 +1,8 @@
 // The particle sample's keys end to end: the sample runs in a real window on
 // a virtual X display, real key presses go to it through xdotool, and the
 // window's pixels are grabbed with xwd before and after. Keys 1, 2 and 3
-// switch the fountain, the fire and the smoke off, so none of them is drawn.
+// switch the fountain, the fire and the smoke off, so none of them is drawn;
+// space then adds fountains of other colours.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,7 +85,7 @@ bool Orange(int r, int g, int b)
     return r > 160 && r > b + 80 && g < r;
 }
 
-TEST(ParticlesSampleKeys, OneTwoAndThreeSwitchTheEmittersOff)
+TEST(ParticlesSampleKeys, OneTwoAndThreeSwitchTheEmittersOffAndSpaceAddsFountains)
 {
     if (std::system("command -v xvfb-run xdotool xwd >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs xvfb-run, xdotool and xwd";
@@ -100,6 +101,9 @@ TEST(ParticlesSampleKeys, OneTwoAndThreeSwitchTheEmittersOff)
                   "xdotool key --window \"$w\" 1 2 3\n"
                   "sleep 3\n"
                   "xwd -silent -id \"$w\" > after.xwd\n"
+                  "xdotool key --window \"$w\" space space\n"
+                  "sleep 4\n"
+                  "xwd -silent -id \"$w\" > added.xwd\n"
                   "kill $pid\n"
                   "wait $pid\n"
                   "exit 0\n";
@@ -108,13 +112,18 @@ TEST(ParticlesSampleKeys, OneTwoAndThreeSwitchTheEmittersOff)
                                        "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh keys.sh '" +
                                            program.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const SWindowDump before = ReadWindowDump("before.xwd"), after = ReadWindowDump("after.xwd");
+    const SWindowDump before = ReadWindowDump("before.xwd"), after = ReadWindowDump("after.xwd"),
+                      added = ReadWindowDump("added.xwd");
     ASSERT_EQ(before.width, 1024);
     ASSERT_EQ(after.height, 768);
     EXPECT_GT(before.Count(60, 80, 400, 768, Blue), 100) << "the fountain before";
     EXPECT_GT(before.Count(400, 80, 624, 768, Orange), 200) << "the fire before";
     EXPECT_LT(after.Count(60, 80, 400, 768, Blue), 10) << "the fountain after 1";
     EXPECT_LT(after.Count(400, 80, 624, 768, Orange), 10) << "the fire after 2";
+    // Below the text lines only particles are bright.
+    auto bright = [](int r, int g, int b) { return r + g + b > 240; };
+    EXPECT_LT(after.Count(0, 80, 1024, 768, bright), 10);
+    EXPECT_GT(added.Count(0, 80, 1024, 768, bright), 100) << "the added fountains";
 }
 
 } // namespace
