@@ -23,9 +23,10 @@ TEST_F(ZetEffects, EmittersAndAnimationsDrawOnAcrossAFrameworkReset)
     ASSERT_NE(particles, nullptr);
     ASSERT_NE(animations, nullptr);
 
-    // One still white particle at world (40, 40), which the screen
-    // projection of the device puts on pixel (40, 40).
-    WritePng("dot.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    // One still particle at world (40, 40), which the screen projection of
+    // the device puts on pixel (40, 40); its sprite white on the left, blue
+    // on the right, so only a point sprite shows both.
+    WritePng("dot.png", 4, 4, [](int x, int) { return x < 2 ? 0xFFFFFFFFu : 0xFF0000FFu; });
     const int e = particles->CreateEmitter();
     particles->SetTextureFile(e, "dot.png");
     particles->SetVelocitySpread(e, 0.0f);
@@ -68,7 +69,8 @@ TEST_F(ZetEffects, EmittersAndAnimationsDrawOnAcrossAFrameworkReset)
     {
         const std::vector<DWORD> pixels = ReadBackBuffer();
         ASSERT_FALSE(pixels.empty());
-        EXPECT_EQ(pixels[40 * kWidth + 40], 0x00FFFFFFu) << "the particle";
+        EXPECT_EQ(pixels[40 * kWidth + 38], 0x00FFFFFFu) << "the particle's left half";
+        EXPECT_EQ(pixels[40 * kWidth + 41], 0x000000FFu) << "the particle's right half";
         EXPECT_EQ(pixels[44 * kWidth + 104], square) << "the animation's frame";
         EXPECT_EQ(pixels[44 * kWidth + 120], 0u);
     };
