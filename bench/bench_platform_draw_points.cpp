@@ -115,7 +115,8 @@ std::unique_ptr<CParticleSystemManager> MakeFountain(IDirect3DDevice9* device, i
 D3DXMATRIX Projection()
 {
     D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, static_cast<float>(kWidth) / kHeight, 0.5f, 100.0f);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4.0f, static_cast<float>(kWidth) / kHeight, 0.5f,
+                               100.0f);
     return projection;
 }
 
@@ -184,7 +185,8 @@ void RawGLPoints(benchmark::State& state)
     auto glBufferData = GlFunction<PFNGLBUFFERDATAPROC>("glBufferData");
     auto glBufferSubData = GlFunction<PFNGLBUFFERSUBDATAPROC>("glBufferSubData");
     auto glVertexAttribPointer = GlFunction<PFNGLVERTEXATTRIBPOINTERPROC>("glVertexAttribPointer");
-    auto glEnableVertexAttribArray = GlFunction<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray");
+    auto glEnableVertexAttribArray =
+        GlFunction<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray");
     auto glGenTextures = GlFunction<PFNGLGENTEXTURESPROC>("glGenTextures");
     auto glBindTexture = GlFunction<PFNGLBINDTEXTUREPROC>("glBindTexture");
     auto glTexImage2D = GlFunction<PFNGLTEXIMAGE2DPROC>("glTexImage2D");
@@ -242,8 +244,8 @@ void RawGLPoints(benchmark::State& state)
             texels[y * kSpriteSize + x] = SpriteTexel(x, y);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpriteSize, kSpriteSize, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpriteSize, kSpriteSize, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glEnable(GL_BLEND);
@@ -341,9 +343,9 @@ void ParticleUpdate(benchmark::State& state)
         warm.FrameDone();
     }
     // Per particle, in the processor time of the updating thread.
-    state.counters["update/particle"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * fountain->GetActiveCount(emitter),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["update/particle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * fountain->GetActiveCount(emitter),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     warm.Report(state);
     state.counters["points"] = fountain->GetActiveCount(emitter);
 }

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "dxut/dxut.h"
+#include "gfx/anim2d/animation2d.h"
 #include "gfx/core/colour.h"
 #include "gfx/core/frustum.h"
-#include "gfx/anim2d/animation2d.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
 #include "gfx/particles/particlesystemmanager.h"

@@ -226,8 +226,8 @@ void CParticleEmitter::Restart()
     m_activeCount = 0;
 }
 
-void CParticleEmitter::AddCollisionPlane(const D3DXVECTOR3& normal, const D3DXVECTOR3& point, float restitution,
-                                         int response)
+void CParticleEmitter::AddCollisionPlane(const D3DXVECTOR3& normal, const D3DXVECTOR3& point,
+                                         float restitution, int response)
 {
     m_planes.push_back(CollisionPlane{normal, point, restitution, response});
 }
@@ -283,8 +283,9 @@ HRESULT CParticleEmitter::Render(bool fade)
         v.x = particle->position.x;
         v.y = particle->position.y;
         v.z = particle->position.z;
-        v.colour = fade ? PackColour(m_colour, m_lifetime > 0.0f ? particle->age * inverseLifetime : 1.0f, true)
-                        : steady;
+        v.colour =
+            fade ? PackColour(m_colour, m_lifetime > 0.0f ? particle->age * inverseLifetime : 1.0f, true)
+                 : steady;
         if (++filled == m_flushSize)
         {
             m_vertexBuffer->Unlock();

@@ -65,17 +65,17 @@ int CParticleSystemManager::DeleteEmitter(int emitter)
 }
 
 // The setters and getters: an unknown id does nothing or answers zero.
-#define ZET_EMITTER_SET(Name, Type, Call)                                                                     \
-    void CParticleSystemManager::Name(int emitter, Type value)                                                  \
-    {                                                                                                          \
-        if (CParticleEmitter* e = GetEmitter(emitter))                                                         \
-            e->Call(value);                                                                                    \
+#define ZET_EMITTER_SET(Name, Type, Call)                                                                    \
+    void CParticleSystemManager::Name(int emitter, Type value)                                               \
+    {                                                                                                        \
+        if (CParticleEmitter* e = GetEmitter(emitter))                                                       \
+            e->Call(value);                                                                                  \
     }
-#define ZET_EMITTER_GET(Name, Type, Call)                                                                     \
-    Type CParticleSystemManager::Name(int emitter)                                                              \
-    {                                                                                                          \
-        const CParticleEmitter* e = GetEmitter(emitter);                                                       \
-        return e != nullptr ? e->Call() : Type{};                                                              \
+#define ZET_EMITTER_GET(Name, Type, Call)                                                                    \
+    Type CParticleSystemManager::Name(int emitter)                                                           \
+    {                                                                                                        \
+        const CParticleEmitter* e = GetEmitter(emitter);                                                     \
+        return e != nullptr ? e->Call() : Type{};                                                            \
     }
 
 ZET_EMITTER_SET(SetMaxParticles, int, SetMaxParticles)
@@ -103,16 +103,16 @@ ZET_EMITTER_SET(SetTextureFile, const char*, SetTextureFile)
 #undef ZET_EMITTER_GET
 
 // The vector fields travel as ZetVectors; w is dropped on the way in and 1 on the way out.
-#define ZET_EMITTER_VECTOR(Field)                                                                             \
-    void CParticleSystemManager::Set##Field(int emitter, ZetVector value)                                      \
-    {                                                                                                          \
-        if (CParticleEmitter* e = GetEmitter(emitter))                                                         \
-            e->Set##Field(ToVector3(value));                                                                   \
-    }                                                                                                          \
-    ZetVector CParticleSystemManager::Get##Field(int emitter)                                                  \
-    {                                                                                                          \
-        const CParticleEmitter* e = GetEmitter(emitter);                                                       \
-        return e != nullptr ? ToZetVector(e->Get##Field()) : ZetVector(0.0f, 0.0f, 0.0f);                      \
+#define ZET_EMITTER_VECTOR(Field)                                                                            \
+    void CParticleSystemManager::Set##Field(int emitter, ZetVector value)                                    \
+    {                                                                                                        \
+        if (CParticleEmitter* e = GetEmitter(emitter))                                                       \
+            e->Set##Field(ToVector3(value));                                                                 \
+    }                                                                                                        \
+    ZetVector CParticleSystemManager::Get##Field(int emitter)                                                \
+    {                                                                                                        \
+        const CParticleEmitter* e = GetEmitter(emitter);                                                     \
+        return e != nullptr ? ToZetVector(e->Get##Field()) : ZetVector(0.0f, 0.0f, 0.0f);                    \
     }
 
 ZET_EMITTER_VECTOR(EmitPosition)
@@ -128,8 +128,8 @@ void CParticleSystemManager::SetColor(int emitter, float red, float green, float
         e->SetColour(D3DXCOLOR(red, green, blue, alpha));
 }
 
-void CParticleSystemManager::AddCollisionPlane(int emitter, ZetVector normal, ZetVector point, float restitution,
-                                               int response)
+void CParticleSystemManager::AddCollisionPlane(int emitter, ZetVector normal, ZetVector point,
+                                               float restitution, int response)
 {
     if (CParticleEmitter* e = GetEmitter(emitter))
         e->AddCollisionPlane(ToVector3(normal), ToVector3(point), restitution, response);

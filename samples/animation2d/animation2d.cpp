@@ -119,7 +119,8 @@ void OnRender(double, float elapsed)
     // projection turns the world upside down to show them upright and facing.
     D3DXMATRIX perspective, flip;
     D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f,
-                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f, 5000.0f);
+                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f,
+                               5000.0f);
     D3DXMatrixScaling(&flip, 1.0f, -1.0f, 1.0f);
     perspective = perspective * flip;
     d3d->SetTransform(D3DTS_PROJECTION, &perspective);

@@ -159,7 +159,8 @@ void OnRender(double, float)
     D3DXMATRIX perspective, screen;
     d3d->GetTransform(D3DTS_PROJECTION, &screen);
     D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f,
-                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f, 500.0f);
+                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f,
+                               500.0f);
     device->BeginRendering(true, true, false);
     d3d->SetTransform(D3DTS_PROJECTION, &perspective);
     int living = 0;

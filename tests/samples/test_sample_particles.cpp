@@ -15,7 +15,8 @@ namespace
 namespace fs = std::filesystem;
 
 // Pixels of the rectangle for which test(r, g, b) holds.
-template <typename Test> int Count(const SPicture& picture, int left, int top, int right, int bottom, Test test)
+template <typename Test>
+int Count(const SPicture& picture, int left, int top, int right, int bottom, Test test)
 {
     int count = 0;
     for (int y = top; y < bottom; ++y)
@@ -45,12 +46,13 @@ TEST(ParticlesSample, RunsHeadlessAndShowsFountainFireAndSmoke)
     ASSERT_EQ(picture.width, 1024);
     ASSERT_EQ(picture.height, 768);
 
-    const int blue = Count(picture, 60, 80, 400, 768, [](int r, int, int b) { return b > r + 60 && b > 120; });
-    const int orange = Count(picture, 400, 80, 624, 768,
-                             [](int r, int g, int b) { return r > 160 && r > b + 80 && g < r; });
-    const int grey = Count(picture, 640, 80, 1024, 768,
-                           [](int r, int g, int b)
-                           { return r > 60 && std::abs(r - g) < 16 && std::abs(g - b) < 24; });
+    const int blue =
+        Count(picture, 60, 80, 400, 768, [](int r, int, int b) { return b > r + 60 && b > 120; });
+    const int orange =
+        Count(picture, 400, 80, 624, 768, [](int r, int g, int b) { return r > 160 && r > b + 80 && g < r; });
+    const int grey =
+        Count(picture, 640, 80, 1024, 768,
+              [](int r, int g, int b) { return r > 60 && std::abs(r - g) < 16 && std::abs(g - b) < 24; });
     EXPECT_GT(blue, 200) << "the fountain";
     EXPECT_GT(orange, 400) << "the fire";
     EXPECT_GT(grey, 400) << "the smoke";

@@ -46,7 +46,8 @@ SWindowDump ReadWindowDump(const fs::path& path)
 {
     SWindowDump dump;
     std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     auto word = [&](std::size_t index) -> std::uint32_t
     {
         const std::size_t at = index * 4;
@@ -108,9 +109,8 @@ TEST(ParticlesSampleKeys, OneTwoAndThreeSwitchTheEmittersOffAndSpaceAddsFountain
                   "wait $pid\n"
                   "exit 0\n";
     }
-    const SProgramRun run = RunProgram("timeout",
-                                       "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh keys.sh '" +
-                                           program.string() + "'");
+    const SProgramRun run = RunProgram("timeout", "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh keys.sh '" +
+                                                      program.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const SWindowDump before = ReadWindowDump("before.xwd"), after = ReadWindowDump("after.xwd"),
                       added = ReadWindowDump("added.xwd");

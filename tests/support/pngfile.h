@@ -16,7 +16,8 @@ namespace zet_test
 {
 
 // A PNG of the given size whose pixels come from colour(x, y) as 0xAARRGGBB.
-inline void WritePng(const std::string& name, int width, int height, const std::function<DWORD(int, int)>& colour)
+inline void WritePng(const std::string& name, int width, int height,
+                     const std::function<DWORD(int, int)>& colour)
 {
     std::vector<BYTE> rgba(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)

@@ -31,7 +31,8 @@ struct SProgramRun
 inline SProgramRun RunProgram(const std::filesystem::path& program, const std::string& args)
 {
     SProgramRun run;
-    const std::string command = "env -u ZET_MSGBOX_ANSWER '" + program.string() + "' " + args + " 2>/dev/null";
+    const std::string command =
+        "env -u ZET_MSGBOX_ANSWER '" + program.string() + "' " + args + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string bin = argv[1];
-    bool ok = ParticleDot().SaveBmp(bin + "/Media/particle.bmp") && SmokePuff().SavePng(bin + "/Media/smoke.png");
+    bool ok =
+        ParticleDot().SaveBmp(bin + "/Media/particle.bmp") && SmokePuff().SavePng(bin + "/Media/smoke.png");
     const std::vector<std::pair<std::string, std::pair<int, std::function<CCanvas(int)>>>> animations = {
         {"coin", {8, Coin}}, {"orb", {6, Orb}}, {"flag", {4, Flag}}};
     for (const auto& [name, frames] : animations)

@@ -58,8 +58,9 @@ protected:
     {
         D3D9Test::SetUp();
         // 2 x 2 texels: red, green over blue, yellow.
-        ASSERT_EQ(m_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_Quadrants, nullptr),
-                  D3D_OK);
+        ASSERT_EQ(
+            m_Device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_Quadrants, nullptr),
+            D3D_OK);
         D3DLOCKED_RECT locked{};
         m_Quadrants->LockRect(0, &locked, nullptr, 0);
         auto* rows = static_cast<unsigned char*>(locked.pBits);
@@ -259,7 +260,8 @@ TEST_F(PointSpriteTest, AdditiveSpritesFromABufferAddTheirColour)
                                            D3DPOOL_DEFAULT, &buffer, nullptr),
               D3D_OK);
     void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(32 * sizeof(WorldVertex), 2 * sizeof(WorldVertex), &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+    ASSERT_EQ(buffer->Lock(32 * sizeof(WorldVertex), 2 * sizeof(WorldVertex), &data, D3DLOCK_NOOVERWRITE),
+              D3D_OK);
     auto* v = static_cast<WorldVertex*>(data);
     v[0] = {20.0f, 20.0f, 0.5f, 0xFF800000u};
     v[1] = {24.0f, 20.0f, 0.5f, 0xFF008000u};
