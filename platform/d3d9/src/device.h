@@ -178,6 +178,10 @@ private:
         UINT userStride = 0;
     };
 
+    // The size of the window's GL surface, which is not always the window's:
+    // the offscreen driver's surface keeps the size the window was created
+    // with. Needs the context current on m_Window.
+    void SurfaceSize(int& width, int& height) const;
     bool WindowCanBeBackBuffer() const;
     bool CreateBackBuffer();
     void DestroyBackBuffer();
@@ -218,6 +222,7 @@ private:
     D3DPRESENT_PARAMETERS m_Parameters{};
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
+    bool m_Offscreen = false; // SDL's offscreen driver: nothing ever shows the window
     bool m_Lost = false;
     bool m_InScene = false;
     int m_DefaultPoolResources = 0;
