@@ -642,7 +642,24 @@ bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
 
 void Device::PrepareBuffer(BufferStore& store)
 {
-    store.Upload(store.Discarding() && FrameFinished(store.LastDrawn()));
+    bool idle = store.Discarding() && FrameFinished(store.LastDrawn());
+    if (store.Discarding() && !idle)
+    {
+        // Discarded while unfinished frames still read the storage: a
+        // storage of the buffer they no longer read takes the new contents.
+        for (std::size_t spare = 0; spare < store.SpareCount() && !idle; ++spare)
+            if (FrameFinished(store.SpareLastDrawn(spare)))
+            {
+                store.UseSpare(spare);
+                idle = true;
+            }
+        if (!idle)
+            idle = store.AddStorage();
+        // The vertex attributes and the index binding name the storage.
+        if (idle)
+            m_DirtyInput = true;
+    }
+    store.Upload(idle);
     store.Drawn(m_Frame);
 }
 
