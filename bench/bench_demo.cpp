@@ -32,6 +32,10 @@ constexpr int kShortRun = 30;
 constexpr int kLongRun = 530;
 
 double g_FloorFps = 0.0;
+// The video driver the user chose, if any: the floor sets the offscreen one
+// for itself, and the windowed demo must not inherit that.
+std::string g_UserVideoDriver;
+bool g_UserChoseVideoDriver = false;
 
 const char* VandraPath()
 {
@@ -55,8 +59,10 @@ struct Run
 
 Run TimedRun(int balls, int frames, bool windowed)
 {
-    const std::string command = std::string("env -u ZET_MSGBOX_ANSWER '") + VandraPath() + "' " +
-                                (windowed ? "-windowed" : "-headless") +
+    std::string environment = "env -u ZET_MSGBOX_ANSWER ";
+    if (windowed)
+        environment += g_UserChoseVideoDriver ? "SDL_VIDEODRIVER='" + g_UserVideoDriver + "' " : "-u SDL_VIDEODRIVER ";
+    const std::string command = environment + "'" + VandraPath() + "' " + (windowed ? "-windowed" : "-headless") +
                                 " -width:1024 -height:768 -balls:" + std::to_string(balls) +
                                 " -quitafterframe:" + std::to_string(frames) + " >/dev/null 2>&1";
     const double cpuBefore = ChildCpuSeconds();
@@ -118,6 +124,8 @@ void DemoFrames(benchmark::State& state, bool windowed)
 
 int main(int argc, char** argv)
 {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver != nullptr)
+        g_UserVideoDriver = driver, g_UserChoseVideoDriver = true;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
