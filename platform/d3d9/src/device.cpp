@@ -379,6 +379,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     *pPresentationParameters = p;
 
     m_State.SetDefaults(p.EnableAutoDepthStencil != 0, p.BackBufferWidth, p.BackBufferHeight);
+    // A new buffer holds nothing known.
+    m_DepthClearPending = false;
+    m_DepthHeld = DepthHeld{};
     m_Lost = false;
     m_InScene = false;
     m_Program = nullptr;
@@ -601,6 +604,30 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3DERR_INVALIDCALL;
     if (!m_Parameters.EnableAutoDepthStencil && (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
+    const D3DVIEWPORT9& vp = m_State.viewport;
+    const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
+                             vp.Height == m_Parameters.BackBufferHeight;
+    if ((Flags & D3DCLEAR_ZBUFFER) && Count == 0 && wholeBuffer)
+    {
+        // The whole depth buffer waits for the first draw whose depth test
+        // could tell (ResolveDepthForDraw); stencil goes along, as below.
+        m_DepthClearPending = true;
+        m_PendingDepth = std::clamp(Z, 0.0f, 1.0f);
+        if (Flags & D3DCLEAR_STENCIL)
+            m_PendingStencil = static_cast<GLint>(Stencil & 0xFF);
+        Flags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    }
+    else if (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+    {
+        // A part of the buffer is cleared now, over the waiting whole.
+        ClearPendingDepth();
+        if (Flags & D3DCLEAR_ZBUFFER)
+        {
+            const float z = std::clamp(Z, 0.0f, 1.0f);
+            m_DepthHeld.low = std::min(m_DepthHeld.low, z);
+            m_DepthHeld.high = std::max(m_DepthHeld.high, z);
+        }
+    }
     GLbitfield mask = 0;
     if (Flags & D3DCLEAR_TARGET)
     {
@@ -631,7 +658,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     if (mask & GL_STENCIL_BUFFER_BIT)
         gl.StencilMask(0xFF);
     // Clearing covers the viewport, or the given rectangles inside it.
-    const D3DVIEWPORT9& vp = m_State.viewport;
     const LONG bh = static_cast<LONG>(m_Parameters.BackBufferHeight);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2)
     {
@@ -644,8 +670,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         gl.Scissor(x1, bh - y2, x2 - x1, y2 - y1);
         gl.Clear(mask);
     };
-    const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
-                             vp.Height == m_Parameters.BackBufferHeight;
     if (mask != 0 && Count == 0 && wholeBuffer)
     {
         // GL clears a whole buffer faster than a scissored part of it.

@@ -288,16 +288,7 @@ protected:
         ASSERT_NE(m_Window, nullptr);
         m_Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_Direct3D, nullptr);
-        m_Parameters.BackBufferWidth = kWidth;
-        m_Parameters.BackBufferHeight = kHeight;
-        m_Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        m_Parameters.BackBufferCount = 1;
-        m_Parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_Parameters.hDeviceWindow = m_Window;
-        m_Parameters.Windowed = TRUE;
-        m_Parameters.EnableAutoDepthStencil = TRUE;
-        m_Parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        m_Parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        m_Parameters = WindowedParameters(m_Window, kWidth, kHeight, true);
         ASSERT_EQ(m_Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_Window,
                                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_Parameters, &m_Device),
                   D3D_OK);
