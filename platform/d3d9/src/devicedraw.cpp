@@ -694,11 +694,15 @@ void Device::ResolveDepthForDraw(const DrawInput& input)
     // Without the test nothing reads or writes depth.
     if (!m_Parameters.EnableAutoDepthStencil || rs[D3DRS_ZENABLE] == D3DZB_FALSE)
         return;
+    // Nothing waits and nothing is learnt.
+    const bool writes = rs[D3DRS_ZWRITEENABLE] != FALSE;
+    if (!m_DepthClearPending && (!writes || !m_DepthHeld.known))
+        return;
     float low = 0.0f, high = 0.0f;
     const bool known = DrawDepthRange(input, low, high);
     if (m_DepthClearPending && !(known && m_DepthHeld.known && DepthTestDecided(rs[D3DRS_ZFUNC], low, high)))
         ClearPendingDepth();
-    if (rs[D3DRS_ZWRITEENABLE] == FALSE || !m_DepthHeld.known)
+    if (!writes || !m_DepthHeld.known)
         return;
     if (!known)
     {
