@@ -5,6 +5,7 @@
 // Per-frame work allocates nothing once the batch has reached its largest
 // size: the quad list and the order list keep their capacity.
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Quad
 
 bool Whole(float value)
 {
-    return value == static_cast<float>(static_cast<long>(value));
+    return std::isfinite(value) && value == std::floor(value);
 }
 
 class Sprite final : public d3dx::RefCounted<ID3DXSprite, IID_ID3DXSprite>
