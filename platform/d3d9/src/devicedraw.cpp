@@ -621,6 +621,9 @@ bool Device::DrawDepthRange(const DrawInput& input, float& low, float& high) con
         size = stream.buffer->Store().Size() - stream.offset;
         stride = stream.stride;
     }
+    // GL reads a stride of 0 as tightly packed; leave that case alone.
+    if (stride == 0)
+        return false;
     const std::size_t zOffset = position->offset + 2 * sizeof(float);
     low = std::numeric_limits<float>::infinity();
     high = -low;
