@@ -22,6 +22,7 @@
 #include "d3d9/d3d9.h"
 #include "platformdrawcounters.h"
 #include "rawglquads.h"
+#include "support/headlessdevice.h"
 #include "win32/handles.h"
 
 namespace
@@ -99,15 +100,8 @@ void DrawPrimitive(benchmark::State& state)
         return state.SkipWithError("no window");
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kDrawWidth;
-    parameters.BackBufferHeight = kDrawHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = win32::HwndOf(w.window);
-    parameters.Windowed = TRUE;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters =
+        zet_test::WindowedParameters(win32::HwndOf(w.window), kDrawWidth, kDrawHeight, false);
     if (d3d == nullptr ||
         FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
