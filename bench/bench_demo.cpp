@@ -1,61 +1,153 @@
-// The demo's frame rate: Vandra itself, headless at 1024 x 768, with all its
-// per-frame work (ball motion, the timed collision pass, 500 sprites, the
-// statistics text). Each measurement runs the program twice, for a short and
-// a long number of frames, and takes the difference, so start-up, device
-// creation and shutdown drop out. Compare "fps" with the RawGL figure of
-// bench_platform_draw (the same number of quads in straight OpenGL).
+// The demo's frame rate: Vandra itself at 1024 x 768, with all its per-frame
+// work (ball motion, the timed collision pass, the sprites, the statistics
+// text), against the raw OpenGL floor of the same number of quads.
+//
+// One run reports, in this order: "RawGLFloor", 500 textured quads per frame
+// drawn in straight OpenGL (rawglquads.h, as bench_platform_draw's RawGL);
+// "Demo/500" and "Demo/100", Vandra headless with 500 and 100 balls, whose
+// "of_floor" counter is their frame rate over the floor's; and, when a display
+// is there (DISPLAY set, e.g. under xvfb-run), "DemoWindowed/500", the same
+// program in a window, so headless can be held to be no slower.
+//
+// Each demo measurement runs the program twice, for a short and a long number
+// of frames, and takes the difference, so start-up, device creation and
+// shutdown drop out. "cpu_ms/frame" is the processor time of the program's
+// threads per frame (the rasteriser's included): on a shared machine it holds
+// steadier than the frame rate. ZET_BENCH_VANDRA names another Vandra to
+// measure (say, the run tree of an older build) in place of this build's.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "rawglquads.h"
+
 namespace
 {
 constexpr int kShortRun = 30;
 constexpr int kLongRun = 530;
 
-// Seconds one headless run of Vandra takes, or a negative value on failure.
-double TimedRun(int balls, int frames)
+double g_FloorFps = 0.0;
+// The video driver the user chose, if any: the floor sets the offscreen one
+// for itself, and the windowed demo must not inherit that.
+std::string g_UserVideoDriver;
+bool g_UserChoseVideoDriver = false;
+
+const char* VandraPath()
 {
-    const std::string command = std::string("env -u ZET_MSGBOX_ANSWER '") + VANDRA_PATH +
-                                "' -headless -width:1024 -height:768 -balls:" + std::to_string(balls) +
+    const char* path = std::getenv("ZET_BENCH_VANDRA");
+    return path != nullptr && *path != '\0' ? path : VANDRA_PATH;
+}
+
+double ChildCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Run
+{
+    double seconds = -1.0; // wall clock, negative on failure
+    double cpuSeconds = 0.0;
+};
+
+Run TimedRun(int balls, int frames, bool windowed)
+{
+    std::string environment = "env -u ZET_MSGBOX_ANSWER ";
+    if (windowed)
+        environment += g_UserChoseVideoDriver ? "SDL_VIDEODRIVER='" + g_UserVideoDriver + "' " : "-u SDL_VIDEODRIVER ";
+    const std::string command = environment + "'" + VandraPath() + "' " + (windowed ? "-windowed" : "-headless") +
+                                " -width:1024 -height:768 -balls:" + std::to_string(balls) +
                                 " -quitafterframe:" + std::to_string(frames) + " >/dev/null 2>&1";
+    const double cpuBefore = ChildCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const auto end = std::chrono::steady_clock::now();
-    if (status != 0)
-        return -1.0;
-    return std::chrono::duration<double>(end - start).count();
+    Run run;
+    if (status == 0)
+    {
+        run.seconds = std::chrono::duration<double>(end - start).count();
+        run.cpuSeconds = ChildCpuSeconds() - cpuBefore;
+    }
+    return run;
 }
 
-void BM_DemoFrames(benchmark::State& state)
+void RawGLFloor(benchmark::State& state)
+{
+    zet_bench::RawGlQuads quads;
+    if (quads.Error() != nullptr)
+        return state.SkipWithError(quads.Error());
+    for (int i = 0; i < 20; ++i)
+        quads.Frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        quads.Frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_FloorFps = static_cast<double>(state.iterations()) / seconds;
+    state.counters["fps"] = g_FloorFps;
+    state.counters["quads"] = zet_bench::kDrawQuads;
+}
+
+void DemoFrames(benchmark::State& state, bool windowed)
 {
     const int balls = static_cast<int>(state.range(0));
     double frames = 0.0;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     for (auto _ : state)
     {
-        const double shortRun = TimedRun(balls, kShortRun);
-        const double longRun = TimedRun(balls, kLongRun);
-        if (shortRun < 0.0 || longRun < 0.0)
-        {
-            state.SkipWithError("Vandra did not run");
-            return;
-        }
-        const double elapsed = longRun - shortRun;
+        const Run shortRun = TimedRun(balls, kShortRun, windowed);
+        const Run longRun = TimedRun(balls, kLongRun, windowed);
+        if (shortRun.seconds < 0.0 || longRun.seconds < 0.0)
+            return state.SkipWithError("Vandra did not run");
+        const double elapsed = longRun.seconds - shortRun.seconds;
         state.SetIterationTime(elapsed);
         frames += kLongRun - kShortRun;
         seconds += elapsed;
+        cpuSeconds += longRun.cpuSeconds - shortRun.cpuSeconds;
     }
-    state.counters["fps"] = frames / seconds;
+    const double fps = frames / seconds;
+    state.counters["fps"] = fps;
     state.counters["ms/frame"] = seconds * 1000.0 / frames;
+    state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / frames;
     state.counters["balls"] = balls;
+    if (g_FloorFps > 0.0)
+        state.counters["of_floor"] = fps / g_FloorFps;
 }
 } // namespace
 
-// 500: every ball of the field active and drawn; 100: the game's start.
-BENCHMARK(BM_DemoFrames)->Arg(500)->Arg(100)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver != nullptr)
+        g_UserVideoDriver = driver, g_UserChoseVideoDriver = true;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The floor first: the demo's figures are given as a share of it.
+    benchmark::RegisterBenchmark("RawGLFloor", RawGLFloor)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(2.0)
+        ->UseRealTime();
+    // 500: every ball of the field active and drawn; 100: the game's start.
+    benchmark::RegisterBenchmark("Demo", DemoFrames, false)
+        ->Arg(500)
+        ->Arg(100)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
+        benchmark::RegisterBenchmark("DemoWindowed", DemoFrames, true)
+            ->Arg(500)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

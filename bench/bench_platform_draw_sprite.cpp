@@ -15,12 +15,13 @@
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
 #include "platformdrawcounters.h"
+#include "rawglquads.h"
+#include "support/headlessdevice.h"
 #include "win32/handles.h"
 
 namespace
 {
-constexpr UINT kWidth = 1024, kHeight = 768;
-constexpr int kQuads = 500;
+using namespace zet_bench;
 
 void SpriteDraw(benchmark::State& state)
 {
@@ -28,18 +29,11 @@ void SpriteDraw(benchmark::State& state)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return state.SkipWithError("no video");
     SDL_Window* window =
-        SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("bench", 0, 0, kDrawWidth, kDrawHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = win32::HwndOf(window);
-    parameters.Windowed = TRUE;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters =
+        zet_test::WindowedParameters(win32::HwndOf(window), kDrawWidth, kDrawHeight, false);
     if (window == nullptr || d3d == nullptr ||
         FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
@@ -47,21 +41,24 @@ void SpriteDraw(benchmark::State& state)
     auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 
     IDirect3DTexture9* texture = nullptr;
-    device->CreateTexture(12, 12, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    device->CreateTexture(kDrawQuadSize, kDrawQuadSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     D3DLOCKED_RECT locked{};
     texture->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
+    for (int y = 0; y < kDrawQuadSize; ++y)
+        for (int x = 0; x < kDrawQuadSize; ++x)
             reinterpret_cast<DWORD*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch)[x] =
-                0x80FF8000u | static_cast<DWORD>(x * 20) | static_cast<DWORD>(y * 10) << 8;
+                Texel(x, y);
     texture->UnlockRect(0);
     ID3DXSprite* sprite = nullptr;
     D3DXCreateSprite(device, &sprite);
 
     std::vector<D3DXVECTOR3> positions;
-    for (int i = 0; i < kQuads; ++i)
-        positions.emplace_back(static_cast<float>((i * 37) % (kWidth - 12)),
-                               static_cast<float>((i * 53) % (kHeight - 12)), 0.0f);
+    for (int i = 0; i < kDrawQuads; ++i)
+    {
+        float x = 0.0f, y = 0.0f;
+        QuadPosition(i, x, y);
+        positions.emplace_back(x, y, 0.0f);
+    }
     WarmFrames warm;
     for (auto _ : state)
     {

@@ -21,10 +21,15 @@ if(ZET_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings are errors for the engine's own code. Targets made from third-party
-# sources do not call this.
+# Warnings for the engine's own code; targets made from third-party sources do
+# not call this. They are errors only with ZET_WERROR (CI and developers turn
+# it on): a user's compiler may warn where ours does not, and that must not
+# stop the build.
 function(zet_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A library whose file name the engine asks for at run time ("Zet_DX.dll" is

@@ -231,18 +231,28 @@ HRESULT CZetSpriteManager::FlushWorld(IDirect3DDevice9* device)
     D3DXMatrixTranspose(&billboard, &billboard);
     device->SetTransform(D3DTS_WORLD, &billboard);
 
+    // Sprites join one run (one draw) until a sampler state or the texture
+    // changes; the run is drawn before the change.
     for (int i = m_World.GetSortedSize() - 1; i >= 0; --i)
     {
         ZetSpriteRecord& record = m_World.SortedAt(i);
-        ApplyFilter(device, record.filter, true);
+        if (record.filter != m_nFilterMode)
+        {
+            m_World.DrawRun(device);
+            ApplyFilter(device, record.filter, true);
+        }
         // Id 0 (and an id without entry) keeps whatever texture is bound.
         if (record.textureId != m_nLastTexture && record.textureId > 0 && m_textures != nullptr)
             if (const ZetTextureEntry* entry = m_textures->GetEntry(record.textureId))
+            {
+                m_World.DrawRun(device);
                 device->SetTexture(0, entry->records[0]->texture);
-        device->DrawPrimitive(D3DPT_TRIANGLELIST, record.startVertex, record.vertexCount / 3);
+            }
+        m_World.AddToRun(record);
         m_nLastTexture = record.textureId;
         record.Reset();
     }
+    m_World.DrawRun(device);
 
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -261,25 +271,33 @@ HRESULT CZetSpriteManager::FlushScreen(IDirect3DDevice9* device)
     SetBlendStates(device);
 
     HRESULT result = 0;
+    // As in the world batch: one draw per run of sprites that share texture
+    // and sampler states.
     for (int i = m_Screen.GetSortedSize() - 1; i >= 0; --i)
     {
         ZetSpriteRecord& record = m_Screen.SortedAt(i);
-        ApplyFilter(device, record.filter, false);
+        if (record.filter != m_nFilterMode)
+        {
+            m_Screen.DrawRun(device);
+            ApplyFilter(device, record.filter, false);
+        }
         const ZetTextureEntry* entry =
             m_textures != nullptr ? m_textures->GetEntry(record.textureId) : nullptr;
         if (entry != nullptr)
         {
             if (record.textureId != m_nLastTexture)
             {
+                m_Screen.DrawRun(device);
                 result = device->SetTexture(0, entry->records[0]->texture);
                 if (FAILED(result))
                     break;
             }
-            device->DrawPrimitive(D3DPT_TRIANGLELIST, record.startVertex, record.vertexCount / 3);
+            m_Screen.AddToRun(record);
             m_nLastTexture = record.textureId;
         }
         record.Reset();
     }
+    m_Screen.DrawRun(device);
     // Also after a failed binding the frame's sprites are forgotten, so the
     // next frame does not draw them again.
     m_Screen.EndFrame();

@@ -2,7 +2,8 @@
 //
 // Screen and world sprites are queued into two batches during a frame and
 // drawn by Flush, which the graphics device calls once per frame: deepest
-// first, consecutive sprites of one texture under one binding. Lines,
+// first, consecutive sprites of one texture under one binding, and each run
+// of sprites sharing texture and sampler states with one draw. Lines,
 // points, rectangles and circles are drawn at once. Textures are
 // texture-manager ids; a screen sprite whose id has no entry (id 0
 // included) is not drawn.
@@ -17,10 +18,10 @@
 //
 // Ownership: one manager per process, created on first use by
 // GetSpriteManagerInstance() and destroyed when the library is unloaded. It
-// owns its batches and their vertex buffers; the device hooks (OnResetDevice,
-// OnLostDevice, Shutdown) make and drop the buffers with the device. The
-// collaborators belong to the graphics device, which keeps them alive while
-// they are handed in.
+// owns its batches and their vertex and index buffers; the device hooks
+// (OnResetDevice, OnLostDevice, Shutdown) make and drop the buffers with the
+// device. The collaborators belong to the graphics device, which keeps them
+// alive while they are handed in.
 #pragma once
 
 #include <vector>

@@ -6,14 +6,21 @@
 // they were queued. The flush walks the array backwards, so the deepest
 // sprite is drawn first and, among equal depths, the last queued one first.
 //
-// Hot path: the record pool (one block of kMaxRecords records) and the
-// sorted array's storage are made on the first sprite and kept across
-// frames, so a warm frame allocates nothing. They are freed when the device
-// is lost or shut down.
+// Drawing: the flush hands the records it draws to the batch in drawing
+// order (AddToRun) and closes a run (DrawRun) before it changes a texture or
+// sampler state; each run is one DrawIndexedPrimitive whose indices name the
+// records' vertices in that order, so a run of sprites sharing texture and
+// states costs one draw and still blends exactly as one draw per sprite.
 //
-// Ownership: the batch owns its dynamic vertex buffer, its record pool and
-// the array of pointers into that pool. The log it reports a full batch to
-// is its owner's and outlives it.
+// Hot path: the record pool (one block of kMaxRecords records), the run
+// indices and the sorted array's storage are made on the first sprite and
+// kept across frames, so a warm frame allocates nothing. They are freed when
+// the device is lost or shut down.
+//
+// Ownership: the batch owns its dynamic vertex and index buffers (default
+// pool: made on every reset, dropped on every loss), its record pool, the
+// run indices and the array of pointers into that pool. The log it reports a
+// full batch to is its owner's and outlives it.
 #pragma once
 
 #include <memory>
@@ -83,7 +90,13 @@ public:
     // Closes the vertex lock and puts the record into depth order.
     void EndSprite();
 
-    // After drawing: discard the buffer next time, forget the records and
+    // Queues the record's triangles behind the open run's.
+    void AddToRun(const ZetSpriteRecord& record);
+    // Draws the open run with one call (nothing when it is empty) and opens
+    // the next. A run that cannot be written is not drawn.
+    void DrawRun(IDirect3DDevice9* device);
+
+    // After drawing: discard the buffers next time, forget the records and
     // keep their number as the previous count.
     void EndFrame();
 
@@ -96,10 +109,21 @@ public:
     bool ValidateDepthOrder() const;
 
 private:
+    struct ComRelease
+    {
+        void operator()(IUnknown* object) const { object->Release(); }
+    };
+
     DWORD m_dwFVF;
     IZetTextLog* m_log;
     std::unique_ptr<DynamicVB> m_pVB;
+    std::unique_ptr<IDirect3DIndexBuffer9, ComRelease> m_pIB; // kVertexCapacity 16-bit indices
     std::unique_ptr<ZetSpriteRecord[]> m_pRecords; // kMaxRecords slots, made on first use
+    std::unique_ptr<WORD[]> m_pRunIndices;         // kVertexCapacity, made with the slots
+    UINT m_nIndexCount = 0;                        // indices handed over this frame
+    UINT m_nRunStart = 0;                          // the open run's first index
+    UINT m_nRunMinVertex = 0;
+    UINT m_nRunEndVertex = 0;
     ZetSpriteRecord* m_pPending = nullptr;         // between BeginSprite and EndSprite
     int m_nCount = 0;
     int m_nPreviousCount = 0;

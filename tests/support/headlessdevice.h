@@ -20,6 +20,24 @@
 namespace zet_test
 {
 
+// Windowed presentation on the window at the given size: one X8R8G8B8 back
+// buffer, D24S8 depth when asked, no vertical sync.
+inline D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height, bool depth)
+{
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = depth ? TRUE : FALSE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return parameters;
+}
+
 class HeadlessDevice
 {
 public:
@@ -45,16 +63,7 @@ public:
             m_Error = "Direct3DCreate9 failed";
             return;
         }
-        m_Parameters.BackBufferWidth = width;
-        m_Parameters.BackBufferHeight = height;
-        m_Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        m_Parameters.BackBufferCount = 1;
-        m_Parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_Parameters.hDeviceWindow = m_Hwnd;
-        m_Parameters.Windowed = TRUE;
-        m_Parameters.EnableAutoDepthStencil = depth ? TRUE : FALSE;
-        m_Parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        m_Parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        m_Parameters = WindowedParameters(m_Hwnd, width, height, depth);
         const HRESULT hr =
             m_Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_Hwnd,
                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_Parameters, &m_Device);

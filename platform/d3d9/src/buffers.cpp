@@ -18,6 +18,30 @@ BufferStore::~BufferStore()
 {
     if (m_Name != 0)
         gl.DeleteBuffers(1, &m_Name);
+    for (std::size_t i = 0; i < m_SpareCount; ++i)
+        gl.DeleteBuffers(1, &m_Spares[i].name);
+}
+
+void BufferStore::UseSpare(std::size_t spare)
+{
+    Storage& other = m_Spares[spare];
+    std::swap(m_Name, other.name);
+    std::swap(m_LastDrawn, other.lastDrawn);
+}
+
+bool BufferStore::AddStorage()
+{
+    if (m_SpareCount == m_Spares.size())
+        return false;
+    GLuint name = 0;
+    gl.GenBuffers(1, &name);
+    if (name == 0)
+        return false;
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, name);
+    gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_Bytes.size()), nullptr, GL_STREAM_DRAW);
+    m_Spares[m_SpareCount] = Storage{name, 0};
+    UseSpare(m_SpareCount++);
+    return true;
 }
 
 bool BufferStore::Create()

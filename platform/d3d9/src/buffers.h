@@ -2,16 +2,18 @@
 // a pointer into that copy and records the range written, and the range
 // reaches the GL buffer when a draw needs it. A DISCARD lock writes over the
 // GL storage in place when every frame that drew from the buffer has been
-// finished, and orphans the storage otherwise (a new store costs a software
-// rasteriser an allocation and a clear of the whole buffer); NOOVERWRITE
-// uploads without waiting for the GPU, which is what the flag promises
-// Direct3D.
+// finished; otherwise a dynamic buffer moves to another GL storage of its own
+// that no unfinished frame reads (up to kStorages of them, made as needed),
+// and only when all are busy is the storage orphaned (a new store costs a
+// software rasteriser an allocation every time). NOOVERWRITE uploads without
+// waiting for the GPU, which is what the flag promises Direct3D.
 #pragma once
 
 #include "devicechild.h"
 
 #include <GL/glcorearb.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,15 @@ public:
     void Drawn(std::uint64_t frame) { m_LastDrawn = frame; }
     // A DISCARD lock waits for its upload.
     bool Discarding() const { return m_Orphan && m_DirtyBegin != m_DirtyEnd; }
+    // The storages kept beside the current one, and the frame of the last
+    // draw that read each.
+    std::size_t SpareCount() const { return m_SpareCount; }
+    std::uint64_t SpareLastDrawn(std::size_t spare) const { return m_Spares[spare].lastDrawn; }
+    // Makes a spare the current storage (the current one becomes a spare).
+    void UseSpare(std::size_t spare);
+    // Makes a new storage current, the old one a spare; false when there are
+    // kStorages already or GL refuses.
+    bool AddStorage();
     GLuint Name() const { return m_Name; }
     UINT Size() const { return static_cast<UINT>(m_Bytes.size()); }
     DWORD Usage() const { return m_Usage; }
@@ -46,10 +57,19 @@ public:
     const unsigned char* Bytes() const { return m_Bytes.data(); }
 
 private:
+    static constexpr std::size_t kStorages = 3;
+    struct Storage
+    {
+        GLuint name = 0;
+        std::uint64_t lastDrawn = 0;
+    };
+
     std::vector<unsigned char> m_Bytes;
     DWORD m_Usage;
     D3DPOOL m_Pool;
     GLuint m_Name = 0;
+    std::array<Storage, kStorages - 1> m_Spares{};
+    std::size_t m_SpareCount = 0;
     UINT m_DirtyBegin = 0;
     UINT m_DirtyEnd = 0;
     bool m_Orphan = false;

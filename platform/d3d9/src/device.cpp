@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -128,6 +129,8 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters)
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
     win32::KeepGlDriverResident();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_Offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
     const char* missing = nullptr;
     if (!LoadGl(&missing))
     {
@@ -157,6 +160,34 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters)
     return hr;
 }
 
+void Device::SurfaceSize(int& width, int& height) const
+{
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    if (!m_Offscreen)
+        return;
+    // The offscreen driver draws into an EGL pbuffer made with the window and
+    // never resized, while SDL reports the window's size as the drawable's:
+    // ask EGL. SDL hands out EGL's entry points on that driver.
+    using GetCurrentDisplay = void* (*)();
+    using GetCurrentSurface = void* (*)(std::int32_t);
+    using QuerySurface = unsigned (*)(void*, void*, std::int32_t, std::int32_t*);
+    constexpr std::int32_t kDraw = 0x3059, kWidth = 0x3057, kHeight = 0x3056;
+    // Looked up on every call: SDL unloads EGL with the last GL window.
+    const auto currentDisplay =
+        reinterpret_cast<GetCurrentDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    const auto currentSurface =
+        reinterpret_cast<GetCurrentSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    const auto querySurface = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (currentDisplay == nullptr || currentSurface == nullptr || querySurface == nullptr)
+        return;
+    void* display = currentDisplay();
+    void* surface = currentSurface(kDraw);
+    std::int32_t w = 0, h = 0;
+    if (display != nullptr && surface != nullptr && querySurface(display, surface, kWidth, &w) != 0 &&
+        querySurface(display, surface, kHeight, &h) != 0)
+        width = w, height = h;
+}
+
 bool Device::WindowCanBeBackBuffer() const
 {
     // Rendering straight into the window saves a copy per frame. It needs the
@@ -165,7 +196,7 @@ bool Device::WindowCanBeBackBuffer() const
     if (m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY || m_Parameters.BackBufferFormat != D3DFMT_X8R8G8B8)
         return false;
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    SurfaceSize(w, h);
     if (static_cast<UINT>(w) != m_Parameters.BackBufferWidth ||
         static_cast<UINT>(h) != m_Parameters.BackBufferHeight)
         return false;
@@ -348,6 +379,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     *pPresentationParameters = p;
 
     m_State.SetDefaults(p.EnableAutoDepthStencil != 0, p.BackBufferWidth, p.BackBufferHeight);
+    // A new buffer holds nothing known.
+    m_DepthClearPending = false;
+    m_DepthHeld = DepthHeld{};
     m_Lost = false;
     m_InScene = false;
     m_Program = nullptr;
@@ -363,15 +397,16 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND, co
         m_Lost = true;
     if (m_Lost)
         return D3DERR_DEVICELOST;
-    if (m_Framebuffer == 0)
+    if (m_Framebuffer == 0 || m_Offscreen)
     {
-        // Drawn straight into the window: nothing to copy.
+        // Drawn straight into the window, or into a window nothing can show
+        // (the back buffer is read from its own buffer): nothing to copy.
         SDL_GL_SwapWindow(m_Window);
         EndFrame();
         return D3D_OK;
     }
     int ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(m_Window, &ww, &wh);
+    SurfaceSize(ww, wh);
     RECT source{0, 0, static_cast<LONG>(m_Parameters.BackBufferWidth),
                 static_cast<LONG>(m_Parameters.BackBufferHeight)};
     RECT dest{0, 0, ww, wh};
@@ -569,6 +604,30 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3DERR_INVALIDCALL;
     if (!m_Parameters.EnableAutoDepthStencil && (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
+    const D3DVIEWPORT9& vp = m_State.viewport;
+    const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
+                             vp.Height == m_Parameters.BackBufferHeight;
+    if ((Flags & D3DCLEAR_ZBUFFER) && Count == 0 && wholeBuffer)
+    {
+        // The whole depth buffer waits for the first draw whose depth test
+        // could tell (ResolveDepthForDraw); stencil goes along, as below.
+        m_DepthClearPending = true;
+        m_PendingDepth = std::clamp(Z, 0.0f, 1.0f);
+        if (Flags & D3DCLEAR_STENCIL)
+            m_PendingStencil = static_cast<GLint>(Stencil & 0xFF);
+        Flags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    }
+    else if (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
+    {
+        // A part of the buffer is cleared now, over the waiting whole.
+        ClearPendingDepth();
+        if (Flags & D3DCLEAR_ZBUFFER)
+        {
+            const float z = std::clamp(Z, 0.0f, 1.0f);
+            m_DepthHeld.low = std::min(m_DepthHeld.low, z);
+            m_DepthHeld.high = std::max(m_DepthHeld.high, z);
+        }
+    }
     GLbitfield mask = 0;
     if (Flags & D3DCLEAR_TARGET)
     {
@@ -585,12 +644,20 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     }
     if (Flags & D3DCLEAR_STENCIL)
     {
-        gl.StencilMask(0xFF);
         gl.ClearStencil(static_cast<GLint>(Stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    else if (Flags & D3DCLEAR_ZBUFFER)
+    {
+        // Depth and stencil share their pixels: clearing depth alone makes a
+        // software rasteriser read, mask and write back the whole buffer,
+        // while clearing both is a plain fill. Nothing here tests stencil,
+        // so what it is cleared to cannot show.
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask & GL_STENCIL_BUFFER_BIT)
+        gl.StencilMask(0xFF);
     // Clearing covers the viewport, or the given rectangles inside it.
-    const D3DVIEWPORT9& vp = m_State.viewport;
     const LONG bh = static_cast<LONG>(m_Parameters.BackBufferHeight);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2)
     {
@@ -603,8 +670,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         gl.Scissor(x1, bh - y2, x2 - x1, y2 - y1);
         gl.Clear(mask);
     };
-    const bool wholeBuffer = vp.X == 0 && vp.Y == 0 && vp.Width == m_Parameters.BackBufferWidth &&
-                             vp.Height == m_Parameters.BackBufferHeight;
     if (mask != 0 && Count == 0 && wholeBuffer)
     {
         // GL clears a whole buffer faster than a scissored part of it.

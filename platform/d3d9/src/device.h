@@ -176,8 +176,30 @@ private:
         bool userPointer = false;
         UINT userOffset = 0;
         UINT userStride = 0;
+        // What the draw reads, for its depth range: `count` vertices from
+        // `first`, or through `count` indices from `first` plus `baseVertex`;
+        // from `userData` (`userBytes` long) when drawing from memory.
+        const unsigned char* userData = nullptr;
+        std::size_t userBytes = 0;
+        UINT first = 0;
+        UINT count = 0;
+        const unsigned char* indices = nullptr;
+        UINT indexSize = 0;
+        INT baseVertex = 0;
     };
 
+    // What the depth buffer may hold: a range of depths, when known.
+    struct DepthHeld
+    {
+        bool known = false;
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+
+    // The size of the window's GL surface, which is not always the window's:
+    // the offscreen driver's surface keeps the size the window was created
+    // with. Needs the context current on m_Window.
+    void SurfaceSize(int& width, int& height) const;
     bool WindowCanBeBackBuffer() const;
     bool CreateBackBuffer();
     void DestroyBackBuffer();
@@ -190,6 +212,16 @@ private:
 
     // Draw-time flush.
     bool PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type);
+    // Whole-buffer depth clears wait for the first draw whose depth test
+    // could tell the cleared buffer from what the buffer holds: a software
+    // rasteriser fills the depth buffer as slowly as the colour buffer, and a
+    // 2D frame whose sprites pass the test either way needs no fill at all.
+    // Known only for pretransformed vertices, whose depths are their own z.
+    bool DrawDepthRange(const DrawInput& input, float& low, float& high) const;
+    bool DepthTestDecided(DWORD func, float low, float high) const;
+    void ResolveDepthForDraw(const DrawInput& input);
+    // Carries out a waiting depth (and stencil) clear.
+    void ClearPendingDepth();
     const VertexLayout* CurrentLayout();
     void ApplyRenderStates();
     void ApplyOutputMasks();
@@ -218,6 +250,11 @@ private:
     D3DPRESENT_PARAMETERS m_Parameters{};
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
+    bool m_Offscreen = false; // SDL's offscreen driver: nothing ever shows the window
+    bool m_DepthClearPending = false;
+    float m_PendingDepth = 1.0f;
+    GLint m_PendingStencil = 0;
+    DepthHeld m_DepthHeld;
     bool m_Lost = false;
     bool m_InScene = false;
     int m_DefaultPoolResources = 0;

@@ -9,6 +9,8 @@
 #include "textures.h"
 
 #include <algorithm>
+#include <limits>
+#include <cstring>
 #include <bit>
 #include <cmath>
 
@@ -592,6 +594,144 @@ bool Device::BindAttributes(const DrawInput& input)
     return true;
 }
 
+bool Device::DrawDepthRange(const DrawInput& input, float& low, float& high) const
+{
+    if (m_State.vertexShader != nullptr || !m_Layout->pretransformed || input.count == 0)
+        return false;
+    const VertexElement* position = m_Layout->Find(D3DDECLUSAGE_POSITIONT, 0);
+    if (position == nullptr || position->type != D3DDECLTYPE_FLOAT4)
+        return false;
+    const unsigned char* base = nullptr;
+    std::size_t size = 0;
+    UINT stride = 0;
+    if (input.userData != nullptr)
+    {
+        if (position->stream != 0)
+            return false;
+        base = input.userData;
+        size = input.userBytes;
+        stride = input.userStride;
+    }
+    else
+    {
+        const StreamSource& stream = m_State.streams[position->stream];
+        if (stream.buffer == nullptr || stream.offset > stream.buffer->Store().Size())
+            return false;
+        base = stream.buffer->Store().Bytes() + stream.offset;
+        size = stream.buffer->Store().Size() - stream.offset;
+        stride = stream.stride;
+    }
+    // GL reads a stride of 0 as tightly packed; leave that case alone.
+    if (stride == 0)
+        return false;
+    const std::size_t zOffset = position->offset + 2 * sizeof(float);
+    low = std::numeric_limits<float>::infinity();
+    high = -low;
+    for (UINT k = 0; k < input.count; ++k)
+    {
+        std::int64_t vertex = static_cast<std::int64_t>(input.first) + k;
+        if (input.indices != nullptr)
+        {
+            const unsigned char* at = input.indices + static_cast<std::size_t>(vertex) * input.indexSize;
+            std::uint32_t index = 0;
+            if (input.indexSize == 4)
+                std::memcpy(&index, at, 4);
+            else
+            {
+                std::uint16_t shortIndex = 0;
+                std::memcpy(&shortIndex, at, 2);
+                index = shortIndex;
+            }
+            vertex = static_cast<std::int64_t>(index) + input.baseVertex;
+        }
+        const std::int64_t at = vertex * stride + static_cast<std::int64_t>(zOffset);
+        if (vertex < 0 || at + static_cast<std::int64_t>(sizeof(float)) > static_cast<std::int64_t>(size))
+            return false;
+        float z = 0.0f;
+        std::memcpy(&z, base + at, sizeof z);
+        if (!(z == z))
+            return false;
+        low = std::min(low, z);
+        high = std::max(high, z);
+    }
+    return true;
+}
+
+namespace
+{
+// Depths nearer than this may land on one stored value (a 16-bit buffer's
+// step is 1/65535) or move by rounding across a sloped primitive.
+constexpr float kDepthMargin = 1.0f / 4096.0f;
+} // namespace
+
+bool Device::DepthTestDecided(DWORD func, float low, float high) const
+{
+    // The waiting clear's value and what the buffer holds now: the test must
+    // come out the same against every one of them for every depth the draw
+    // makes. A primitive of one depth makes exactly that depth everywhere,
+    // so it needs room only where the test is strict.
+    const float heldLow = std::min(m_DepthHeld.low, m_PendingDepth - kDepthMargin);
+    const float heldHigh = std::max(m_DepthHeld.high, m_PendingDepth + kDepthMargin);
+    const float loose = low == high ? 0.0f : kDepthMargin;
+    switch (func)
+    {
+    case D3DCMP_NEVER:
+    case D3DCMP_ALWAYS:
+        return true;
+    case D3DCMP_LESS:
+        return high + kDepthMargin < heldLow || low - loose >= heldHigh;
+    case D3DCMP_LESSEQUAL:
+        return high + loose <= heldLow || low - kDepthMargin > heldHigh;
+    case D3DCMP_GREATER:
+        return low - kDepthMargin > heldHigh || high + loose <= heldLow;
+    case D3DCMP_GREATEREQUAL:
+        return low - loose >= heldHigh || high + kDepthMargin < heldLow;
+    default:
+        return false;
+    }
+}
+
+void Device::ResolveDepthForDraw(const DrawInput& input)
+{
+    const auto& rs = m_State.renderStates;
+    // Without the test nothing reads or writes depth.
+    if (!m_Parameters.EnableAutoDepthStencil || rs[D3DRS_ZENABLE] == D3DZB_FALSE)
+        return;
+    // Nothing waits and nothing is learnt.
+    const bool writes = rs[D3DRS_ZWRITEENABLE] != FALSE;
+    if (!m_DepthClearPending && (!writes || !m_DepthHeld.known))
+        return;
+    float low = 0.0f, high = 0.0f;
+    const bool known = DrawDepthRange(input, low, high);
+    if (m_DepthClearPending && !(known && m_DepthHeld.known && DepthTestDecided(rs[D3DRS_ZFUNC], low, high)))
+        ClearPendingDepth();
+    if (!writes || !m_DepthHeld.known)
+        return;
+    if (!known)
+    {
+        m_DepthHeld.known = false;
+        return;
+    }
+    const float margin = low == high ? 0.0f : kDepthMargin;
+    m_DepthHeld.low = std::min(m_DepthHeld.low, low - margin);
+    m_DepthHeld.high = std::max(m_DepthHeld.high, high + margin);
+}
+
+void Device::ClearPendingDepth()
+{
+    if (!m_DepthClearPending)
+        return;
+    m_DepthClearPending = false;
+    gl.DepthMask(GL_TRUE);
+    gl.StencilMask(0xFF);
+    gl.ClearDepth(m_PendingDepth);
+    gl.ClearStencil(m_PendingStencil);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_DirtyOutputMasks = true;
+    m_DepthHeld = DepthHeld{true, m_PendingDepth, m_PendingDepth};
+}
+
 bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
 {
     const bool points = type == D3DPT_POINTLIST || m_State.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
@@ -605,6 +745,7 @@ bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
     m_Layout = CurrentLayout();
     if (m_Layout == nullptr)
         return false;
+    ResolveDepthForDraw(input);
     if (!input.userPointer)
         for (const StreamSource& stream : m_State.streams)
             if (stream.buffer != nullptr)
@@ -642,7 +783,24 @@ bool Device::PrepareDraw(const DrawInput& input, D3DPRIMITIVETYPE type)
 
 void Device::PrepareBuffer(BufferStore& store)
 {
-    store.Upload(store.Discarding() && FrameFinished(store.LastDrawn()));
+    bool idle = store.Discarding() && FrameFinished(store.LastDrawn());
+    if (store.Discarding() && !idle)
+    {
+        // Discarded while unfinished frames still read the storage: a
+        // storage of the buffer they no longer read takes the new contents.
+        for (std::size_t spare = 0; spare < store.SpareCount() && !idle; ++spare)
+            if (FrameFinished(store.SpareLastDrawn(spare)))
+            {
+                store.UseSpare(spare);
+                idle = true;
+            }
+        if (!idle)
+            idle = store.AddStorage();
+        // The vertex attributes and the index binding name the storage.
+        if (idle)
+            m_DirtyInput = true;
+    }
+    store.Upload(idle);
     store.Drawn(m_Frame);
 }
 
@@ -690,7 +848,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     UINT vertices;
     if (!Primitive(PrimitiveType, PrimitiveCount, mode, vertices) || PrimitiveCount == 0)
         return D3DERR_INVALIDCALL;
-    if (!PrepareDraw(DrawInput{}, PrimitiveType))
+    DrawInput input;
+    input.first = StartVertex;
+    input.count = vertices;
+    if (!PrepareDraw(input, PrimitiveType))
         return m_Lost ? D3D_OK : D3DERR_INVALIDCALL;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertices));
     return D3D_OK;
@@ -707,7 +868,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const UINT indexSize = indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
     if (static_cast<std::uint64_t>(startIndex + count) * indexSize > indices->Store().Size())
         return D3DERR_INVALIDCALL;
-    if (!PrepareDraw(DrawInput{}, PrimitiveType))
+    DrawInput input;
+    input.first = startIndex;
+    input.count = count;
+    input.indices = indices->Store().Bytes();
+    input.indexSize = indexSize;
+    input.baseVertex = BaseVertexIndex;
+    if (!PrepareDraw(input, PrimitiveType))
         return m_Lost ? D3D_OK : D3DERR_INVALIDCALL;
     PrepareBuffer(indices->Store());
     if (m_BoundElements != indices->Store().Name())
@@ -734,6 +901,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
     input.userPointer = true;
     input.userStride = VertexStreamZeroStride;
     input.userOffset = StreamUserData(pVertexStreamZeroData, vertices * VertexStreamZeroStride, buffer);
+    input.userData = static_cast<const unsigned char*>(pVertexStreamZeroData);
+    input.userBytes = static_cast<std::size_t>(vertices) * VertexStreamZeroStride;
+    input.count = vertices;
     const bool ready = PrepareDraw(input, PrimitiveType);
     if (ready)
         gl.DrawArrays(mode, 0, static_cast<GLsizei>(vertices));
@@ -764,6 +934,12 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
         StreamUserData(vertexBytes + static_cast<std::size_t>(MinVertexIndex) * VertexStreamZeroStride,
                        NumVertices * VertexStreamZeroStride, buffer);
     input.userOffset = first;
+    // The indices count from the caller's first vertex, not from MinVertexIndex.
+    input.userData = vertexBytes;
+    input.userBytes = (static_cast<std::size_t>(MinVertexIndex) + NumVertices) * VertexStreamZeroStride;
+    input.count = count;
+    input.indices = static_cast<const unsigned char*>(pIndexData);
+    input.indexSize = indexSize;
     const bool ready = PrepareDraw(input, PrimitiveType);
     if (ready)
     {

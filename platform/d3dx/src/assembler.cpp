@@ -19,6 +19,16 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// A register's name such as "v3". Built by appending: GCC 12 at -O3 takes
+// "v" + std::to_string(n) (an insert at the front of a temporary) for an
+// overlapping copy and warns (-Wrestrict, a known false positive).
+std::string RegisterName(char file, unsigned index)
+{
+    std::string name(1, file);
+    name += std::to_string(index);
+    return name;
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -565,10 +575,10 @@ private:
                 source.file == RegisterFile::PointSize || source.file == RegisterFile::Address)
                 return Error("output and address registers cannot be read"), false;
             if (source.file == RegisterFile::Temp && (m_Written & (1u << source.index)) == 0)
-                return Error("r" + std::to_string(source.index) + " is read before it is written"), false;
+                return Error(RegisterName('r', source.index) + " is read before it is written"), false;
             if (!vertex && source.file == RegisterFile::Texture &&
                 (m_TexturesLoaded & (1u << source.index)) == 0)
-                return Error("t" + std::to_string(source.index) + " is read before tex or texcoord loads it"),
+                return Error(RegisterName('t', source.index) + " is read before tex or texcoord loads it"),
                        false;
             MarkRead(source);
         }
@@ -632,7 +642,7 @@ private:
                 for (const InputDeclaration& input : m_Program.inputs)
                     declared = declared || input.reg == source.index;
                 if (!declared)
-                    Error("v" + std::to_string(source.index) + " is read without a dcl_ statement");
+                    Error(RegisterName('v', source.index) + " is read without a dcl_ statement");
             }
             else
                 m_Program.coloursUsed |= 1u << source.index;
@@ -703,7 +713,7 @@ private:
             return Error("unexpected '" + std::string(rest) + "' after the declared register");
         for (const InputDeclaration& input : m_Program.inputs)
             if (input.reg == index)
-                return Error("v" + std::to_string(index) + " is declared twice");
+                return Error(RegisterName('v', index) + " is declared twice");
         m_Program.inputs.push_back({index, found->usage, static_cast<std::uint8_t>(usageIndex)});
     }
 

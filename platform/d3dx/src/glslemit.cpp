@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace d3dx
 {
@@ -16,6 +17,19 @@ std::string Float(float value)
     std::string out = text;
     if (out.find_first_of(".eEn") == std::string::npos)
         out += ".0";
+    return out;
+}
+
+// open + inner + close, built by appending: GCC 12 at -O3 takes
+// "(" + f() (an insert at the front of a temporary) for an overlapping copy
+// and warns (-Wrestrict, a known false positive).
+std::string Enclose(std::string_view open, std::string_view inner, std::string_view close)
+{
+    std::string out;
+    out.reserve(open.size() + inner.size() + close.size());
+    out += open;
+    out += inner;
+    out += close;
     return out;
 }
 
@@ -149,7 +163,7 @@ private:
     std::string Scalar(const SourceOperand& source) const
     {
         const bool replicated = source.swizzle != std::array<std::uint8_t, 4>{0, 1, 2, 3};
-        return "(" + Source(source) + (replicated ? ").x" : ").w");
+        return Enclose("(", Source(source), replicated ? ").x" : ").w");
     }
 
     std::string MatrixRow(const Instruction& instruction, int row, bool threeComponents) const
@@ -272,16 +286,16 @@ private:
         default:
             break;
         }
-        std::string value = "(" + Value(instruction) + ")";
+        std::string value = Enclose("(", Value(instruction), ")");
         const DestOperand& dest = instruction.dest;
         if (dest.scale == 2)
-            value = "(" + value + " * 2.0)";
+            value = Enclose("(", value, " * 2.0)");
         else if (dest.scale == 4)
-            value = "(" + value + " * 4.0)";
+            value = Enclose("(", value, " * 4.0)");
         else if (dest.scale == -2)
-            value = "(" + value + " * 0.5)";
+            value = Enclose("(", value, " * 0.5)");
         if (dest.saturate)
-            value = "clamp(" + value + ", 0.0, 1.0)";
+            value = Enclose("clamp(", value, ", 0.0, 1.0)");
 
         const std::uint8_t mask = ResultMask(instruction);
         if (mask == 0)

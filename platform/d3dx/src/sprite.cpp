@@ -5,6 +5,7 @@
 // Per-frame work allocates nothing once the batch has reached its largest
 // size: the quad list and the order list keep their capacity.
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -30,8 +31,16 @@ struct Quad
     IDirect3DTexture9* texture;
     float depth;
     std::uint32_t order;
+    // Texel centres land on pixel centres one to one: linear filtering would
+    // read each texel alone, so the cheaper point filter draws the same.
+    bool exact;
     Vertex corners[4];
 };
+
+bool Whole(float value)
+{
+    return std::isfinite(value) && value == std::floor(value);
+}
 
 class Sprite final : public d3dx::RefCounted<ID3DXSprite, IID_ID3DXSprite>
 {
@@ -149,6 +158,10 @@ public:
                                      cornerV[i]};
         }
         quad.depth = quad.corners[0].z;
+        const Vertex* c = quad.corners;
+        quad.exact = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+                     c[1].x - c[0].x == width && c[3].y - c[0].y == height && Whole(c[0].x + 0.5f) &&
+                     Whole(c[0].y + 0.5f);
         try
         {
             m_Quads.push_back(quad);
@@ -333,22 +346,38 @@ private:
             std::copy(m_Quads[m_Order[start + i]].corners, m_Quads[m_Order[start + i]].corners + 4,
                       out + 4 * i);
         hr = m_Vertices->Unlock();
-        // One draw per run of quads sharing a texture.
+        // One draw per run of quads sharing a texture and, where this sprite
+        // sets the states, a filter: runs whose texels land one to one on
+        // pixels (unscaled text, for one) are sampled with the point filter.
+        const bool ownStates = (m_Flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0;
         std::size_t run = 0;
         while (SUCCEEDED(hr) && run < count)
         {
-            IDirect3DTexture9* texture = m_Quads[m_Order[start + run]].texture;
+            const Quad& first = m_Quads[m_Order[start + run]];
+            const bool exact = ownStates && first.exact;
             std::size_t end = run + 1;
-            while (end < count && m_Quads[m_Order[start + end]].texture == texture)
+            while (end < count && m_Quads[m_Order[start + end]].texture == first.texture &&
+                   (!ownStates || m_Quads[m_Order[start + end]].exact == exact))
                 ++end;
-            hr = m_Device->SetTexture(0, texture);
+            if (ownStates)
+                SetFilter(exact ? D3DTEXF_POINT : D3DTEXF_LINEAR);
+            hr = m_Device->SetTexture(0, first.texture);
             if (SUCCEEDED(hr))
                 hr = m_Device->DrawIndexedPrimitive(
                     D3DPT_TRIANGLELIST, 0, static_cast<UINT>(run * 4), static_cast<UINT>((end - run) * 4),
                     static_cast<UINT>(run * 6), static_cast<UINT>((end - run) * 2));
             run = end;
         }
+        // The states a flush leaves are those SetStates sets.
+        if (ownStates)
+            SetFilter(D3DTEXF_LINEAR);
         return hr;
+    }
+
+    void SetFilter(DWORD filter)
+    {
+        m_Device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        m_Device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
     }
 
     IDirect3DDevice9* m_Device;

@@ -165,7 +165,19 @@ int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* source, int 
     const std::size_t length =
         sourceLength < 0 ? std::strlen(source) + 1 : static_cast<std::size_t>(sourceLength);
     const std::string_view bytes(source, length);
-    const std::wstring wide = codePage == CP_UTF8 ? win32::WideFromUtf8(bytes) : win32::WideFrom1252(bytes);
+    if (codePage != CP_UTF8)
+    {
+        // One code unit per byte, written in place: text drawn every frame
+        // passes through here, and nothing is allocated on the way.
+        if (destLength == 0)
+            return static_cast<int>(length);
+        if (length > static_cast<std::size_t>(destLength))
+            return 0;
+        for (std::size_t i = 0; i < length; ++i)
+            dest[i] = WideOf1252(static_cast<unsigned char>(bytes[i]));
+        return static_cast<int>(length);
+    }
+    const std::wstring wide = win32::WideFromUtf8(bytes);
     if (destLength == 0)
         return static_cast<int>(wide.size());
     if (wide.size() > static_cast<std::size_t>(destLength))

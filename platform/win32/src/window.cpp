@@ -2,7 +2,6 @@
 #include "win32/window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -214,12 +213,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     // The visual is chosen with the window: ask for the depth and stencil
     // buffer Direct3D devices usually want (24 and 8 bits), so a device can
     // draw straight into the window instead of copying a buffer every frame.
-    // Not on the offscreen driver: its surface keeps the size the window was
-    // created with, so a device must keep its own buffer there.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, offscreen ? 16 : 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, offscreen ? 0 : 8);
+    // The offscreen driver too: its surface keeps the size the window was
+    // created with, and a window made at its back buffer's size (headless
+    // runs given -width and -height) is drawn into directly.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), px, py, w, h, flags | SDL_WINDOW_OPENGL);
     if (sdl == nullptr)
     {

@@ -2,6 +2,7 @@
 // pixel: coverage, depth order, texture ids, limits, lines and palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,82 @@ TEST_F(SpriteManager, EqualDepthsAreDrawnInReverseQueueOrder)
     EXPECT_EQ(At(4, 4), kRed) << "the first queued is drawn last, on top";
     EXPECT_EQ(At(21, 1), 0xFFFFFFu) << "a null colour is opaque white";
     EXPECT_EQ(sprites->GetSpriteCount(), 5);
+}
+
+TEST_F(SpriteManager, OverlappingSpritesBlendInDrawOrder)
+{
+    // Half-transparent sprites overlapping one another, most at one depth,
+    // of two textures and two filter modes, with one that is not drawn in
+    // their midst, one behind and one in front. Each blend shows which of
+    // two overlapping sprites came last, so every pixel is compared with the
+    // sprites blended one by one in the documented order: deepest first,
+    // equal depths in reverse queue order.
+    // Textures are named by their size: two sizes make two textures.
+    const std::vector<DWORD> half(16, 0x80FFFFFFu), most(9, 0xC0FFFFFFu);
+    const int halfId = textures->CreateTextureFromPixels(half.data(), 4, 4);
+    const int mostId = textures->CreateTextureFromPixels(most.data(), 3, 3);
+    ASSERT_NE(halfId, mostId);
+    struct Queued
+    {
+        int id;
+        int x, y;
+        float depth;
+        DWORD colour; // 0x00RRGGBB, opaque
+        int mode;
+    };
+    const Queued queued[] = {
+        {halfId, 0, 0, 7, kRed, 0},  {halfId, 4, 2, 7, kGreen, 0}, {halfId, 8, 4, 7, kBlue, 0},
+        {mostId, 12, 6, 7, kRed, 0}, {mostId, 10, 2, 7, kGreen, 0}, {99, 6, 0, 7, kRed, 0},
+        {halfId, 2, 6, 7, kBlue, 1}, {halfId, 5, 5, 9, kGreen, 0}, {mostId, 3, 3, 3, kRed, 0},
+        {halfId, 14, 0, 7, kGreen, 0}, {halfId, 16, 8, 7, kRed, 0}, {mostId, 1, 9, 7, kGreen, 2},
+    };
+    constexpr int kSize = 8;
+    Frame(
+        [&]
+        {
+            for (const Queued& q : queued)
+            {
+                const D3DXCOLOR colour(static_cast<float>((q.colour >> 16) & 0xFF) / 255.0f,
+                                       static_cast<float>((q.colour >> 8) & 0xFF) / 255.0f,
+                                       static_cast<float>(q.colour & 0xFF) / 255.0f, 1.0f);
+                sprites->AddSprite(q.id, ZetVector(static_cast<float>(q.x), static_cast<float>(q.y), q.depth),
+                                   kSize, kSize, &colour, q.mode);
+            }
+        });
+
+    std::vector<const Queued*> order;
+    for (const Queued& q : queued)
+        if (q.id == halfId || q.id == mostId)
+            order.push_back(&q);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Queued* a, const Queued* b) { return a->depth > b->depth; });
+    // Equal depths: the last queued first. A stable sort keeps queue order
+    // among equals, so reverse each run of one depth.
+    for (auto first = order.begin(); first != order.end();)
+    {
+        auto last = std::find_if(first, order.end(), [&](const Queued* q) { return q->depth != (*first)->depth; });
+        std::reverse(first, last);
+        first = last;
+    }
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            int channel[3] = {0, 0, 0};
+            for (const Queued* q : order)
+            {
+                if (x < q->x || x >= q->x + kSize || y < q->y || y >= q->y + kSize)
+                    continue;
+                const int alpha = q->id == halfId ? 0x80 : 0xC0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int source = static_cast<int>((q->colour >> (16 - 8 * c)) & 0xFF);
+                    channel[c] = (source * alpha + channel[c] * (255 - alpha) + 127) / 255;
+                }
+            }
+            const DWORD expected = static_cast<DWORD>(channel[0] << 16 | channel[1] << 8 | channel[2]);
+            ASSERT_TRUE(ColourNear(At(x, y), expected, 4))
+                << "pixel " << x << ", " << y << ": " << std::hex << At(x, y) << " expected " << expected;
+        }
 }
 
 TEST_F(SpriteManager, SpritesWithoutATextureEntryAreNotDrawn)

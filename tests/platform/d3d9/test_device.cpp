@@ -3,6 +3,7 @@
 #include "d3d9testutil.h"
 
 #include "d3d9/shaderblob.h"
+#include "win32/windows.h"
 
 #include <bit>
 
@@ -263,6 +264,108 @@ TEST(D3D9BackBuffer, WindowAndOffscreenBackBuffersDrawAlike)
         EXPECT_EQ(headless.Pixel(41, 35), 0xFF3366CCu) << effect;
         EXPECT_EQ(headless.Pixel(42, 36), 0xFF000000u) << effect;
     }
+}
+
+// A device on a window of the win32 stand-in with the usual D24S8 depth
+// buffer: the window's GL surface has that depth and stencil, so a device of
+// the window's size draws straight into it. Checked by reading the window's
+// own framebuffer (GL framebuffer 0) before any Present.
+class WindowSurfaceTest : public ::testing::Test
+{
+protected:
+    static constexpr UINT kWidth = 64, kHeight = 48;
+
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = L"ZetSurfaceTest";
+        ASSERT_NE(RegisterClassExW(&windowClass), 0);
+        m_Window = CreateWindowExW(0, L"ZetSurfaceTest", L"surface", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+                                   nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_Window, nullptr);
+        m_Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_Direct3D, nullptr);
+        m_Parameters = WindowedParameters(m_Window, kWidth, kHeight, true);
+        ASSERT_EQ(m_Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_Window,
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_Parameters, &m_Device),
+                  D3D_OK);
+        m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+            m_Device->Release();
+        if (m_Direct3D != nullptr)
+            m_Direct3D->Release();
+        if (m_Window != nullptr)
+            DestroyWindow(m_Window);
+        UnregisterClassW(L"ZetSurfaceTest", nullptr);
+    }
+
+    // A pixel of the window's own framebuffer, as 0xAARRGGBB, rows top down.
+    DWORD WindowPixel(int x, int y, int surfaceHeight)
+    {
+        using BindFramebuffer = void (*)(unsigned, unsigned);
+        using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+        const auto bind = reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        const auto read = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+        constexpr unsigned kReadFramebuffer = 0x8CA8, kBgra = 0x80E1, kUnsignedByte = 0x1401;
+        unsigned char bgra[4]{};
+        bind(kReadFramebuffer, 0);
+        read(x, surfaceHeight - 1 - y, 1, 1, kBgra, kUnsignedByte, bgra);
+        return 0xFF000000u | static_cast<DWORD>(bgra[2]) << 16 | static_cast<DWORD>(bgra[1]) << 8 | bgra[0];
+    }
+
+    HWND m_Window = nullptr;
+    IDirect3D9* m_Direct3D = nullptr;
+    IDirect3DDevice9* m_Device = nullptr;
+    D3DPRESENT_PARAMETERS m_Parameters{};
+};
+
+TEST_F(WindowSurfaceTest, DeviceOfTheWindowsSizeDrawsStraightIntoIt)
+{
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad(m_Device, 9.5f, 9.5f, 30.0f, 20.0f, 0xFF3366CC, 0.5f);
+    // Behind the first quad: the depth buffer of the window keeps it out.
+    DrawQuad(m_Device, 9.5f, 9.5f, 30.0f, 20.0f, 0xFFFF0000, 0.75f);
+    EXPECT_EQ(WindowPixel(15, 15, kHeight), 0xFF3366CCu);
+    EXPECT_EQ(WindowPixel(40, 30, kHeight), 0xFF000000u);
+}
+
+TEST_F(WindowSurfaceTest, GrownWindowKeepsTheWholePicture)
+{
+    // A window grown after it was made: on the offscreen driver its surface
+    // keeps the first size, so the device must keep its own buffer; the
+    // whole back buffer, beyond the first size too, holds the picture.
+    constexpr UINT kGrownWidth = 96, kGrownHeight = 80;
+    ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, kGrownWidth, kGrownHeight, SWP_NOMOVE | SWP_NOZORDER));
+    m_Parameters.BackBufferWidth = kGrownWidth;
+    m_Parameters.BackBufferHeight = kGrownHeight;
+    ASSERT_EQ(m_Device->Reset(&m_Parameters), D3D_OK);
+    m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad(m_Device, 69.5f, 59.5f, 90.0f, 75.0f, 0xFF3366CC);
+    ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(m_Device->CreateOffscreenPlainSurface(kGrownWidth, kGrownHeight, D3DFMT_X8R8G8B8,
+                                                    D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_Device->GetRenderTargetData(back, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](int x, int y)
+    { return static_cast<const DWORD*>(locked.pBits)[y * (locked.Pitch / 4) + x] | 0xFF000000u; };
+    EXPECT_EQ(pixel(80, 70), 0xFF3366CCu);
+    EXPECT_EQ(pixel(60, 50), 0xFF000000u);
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
 }
 
 TEST_F(DeviceTest, DeviceIsLostWhenItsWindowGoes)

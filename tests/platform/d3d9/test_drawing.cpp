@@ -211,6 +211,64 @@ TEST_F(DrawingTest, DepthTestKeepsNearerQuad)
     }
 }
 
+TEST_F(DrawingTest, DepthClearsHoldWhateverTheLastFrameLeft)
+{
+    // The device may put off a whole-buffer depth clear while no depth test
+    // could tell; every case here leaves depths in the buffer a frame
+    // earlier that would change the outcome had the clear been skipped.
+    struct Case
+    {
+        const char* name;
+        float leftZ;     // the quad the last frame left behind (both corners)
+        float leftSlope; // added to its bottom corners' depth
+        float clearZ;
+        DWORD zfunc;
+        float z;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"farther than what was left", 0.2f, 0.0f, 1.0f, D3DCMP_LESSEQUAL, 0.5f, 0xFF00FF00},
+        {"as near as what was left", 0.0f, 0.0f, 1.0f, D3DCMP_LESSEQUAL, 0.0f, 0xFF00FF00},
+        {"equal to what was left", 0.5f, 0.0f, 1.0f, D3DCMP_EQUAL, 0.5f, 0xFF000000},
+        {"greater, cleared to 0", 0.8f, 0.0f, 0.0f, D3DCMP_GREATER, 0.5f, 0xFF00FF00},
+        {"less, one step nearer", 0.5f, 0.0f, 1.0f, D3DCMP_LESS, 0.5f, 0xFF00FF00},
+        {"on a sloped leftover", 0.2f, 0.4f, 1.0f, D3DCMP_LESSEQUAL, 0.6f, 0xFF00FF00},
+    };
+    for (const Case& c : cases)
+    {
+        // A reset buffer holds nothing known: its first clear is carried out.
+        ASSERT_EQ(m_Device->Reset(&m_Headless.Parameters()), D3D_OK);
+        m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        ClearTo(0xFF000000);
+        ScreenVertex left[6];
+        Quad(left, 0, 0, 64, 64, 0xFFFF0000, c.leftZ);
+        left[2].z = left[3].z = left[4].z = c.leftZ + c.leftSlope;
+        m_Device->SetFVF(kScreenFvf);
+        ASSERT_EQ(m_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, left, sizeof(ScreenVertex)), D3D_OK);
+        ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, c.clearZ, 0);
+        m_Device->SetRenderState(D3DRS_ZFUNC, c.zfunc);
+        DrawQuad(m_Device, 0, 0, 64, 64, 0xFF00FF00, c.z);
+        EXPECT_EQ(Read(20, 50), c.expected) << c.name;
+    }
+    m_Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+}
+
+TEST_F(DrawingTest, PartialDepthClearLandsOnTheWaitingWholeOne)
+{
+    // A whole clear to 1.0 the device puts off, then the left half cleared
+    // to 0.0: the left half must keep 0.0, the right half 1.0.
+    ClearTo(0xFF000000);
+    DrawQuad(m_Device, 0, 0, 64, 64, 0xFFFF0000, 0.5f);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const D3DRECT leftHalf{0, 0, 32, 64};
+    m_Device->Clear(1, &leftHalf, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+    DrawQuad(m_Device, 0, 0, 64, 64, 0xFF00FF00, 0.5f);
+    EXPECT_EQ(Read(10, 10), 0xFF000000u);
+    EXPECT_EQ(Read(50, 10), 0xFF00FF00u);
+}
+
 TEST_F(DrawingTest, SelectArg2PassesVertexColourWhereModulateMultiplies)
 {
     IDirect3DTexture9* grey = MakeTexture(m_Device, 4, 4, D3DFMT_A8R8G8B8, {0x80, 0x80, 0x80, 0xFF});

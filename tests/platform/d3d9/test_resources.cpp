@@ -156,6 +156,53 @@ TEST_F(ResourceTest, DiscardLocksAcrossPresentedFramesDrawWhatWasWritten)
     buffer->Release();
 }
 
+TEST_F(ResourceTest, IndexBufferDiscardedForEveryDrawOfAFrame)
+{
+    // Each draw of the frame still reads what it was given when the next
+    // DISCARD comes: the buffer moves to storages of its own and, once all
+    // are in use, to fresh storage; every draw must see its own indices.
+    constexpr int kQuads = 5;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(kQuads * 6 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED,
+                                           &vertices, nullptr),
+              D3D_OK);
+    const DWORD colours[kQuads] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    for (int i = 0; i < kQuads; ++i)
+        Quad(static_cast<ScreenVertex*>(data) + i * 6, i * 12.0f, 0, i * 12.0f + 10, 10, colours[i]);
+    vertices->Unlock();
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_Device->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                          D3DPOOL_DEFAULT, &indices, nullptr),
+              D3D_OK);
+    m_Device->SetFVF(kScreenFvf);
+    m_Device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    m_Device->SetIndices(indices);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ClearTo(0xFF000000);
+        m_Device->BeginScene();
+        for (int i = 0; i < kQuads; ++i)
+        {
+            ASSERT_EQ(indices->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+            for (int k = 0; k < 6; ++k)
+                static_cast<WORD*>(data)[k] = static_cast<WORD>(i * 6 + k);
+            indices->Unlock();
+            ASSERT_EQ(m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kQuads * 6, 0, 2), D3D_OK);
+        }
+        m_Device->EndScene();
+        ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    m_Headless.ReadBackBuffer();
+    for (int i = 0; i < kQuads; ++i)
+        EXPECT_EQ(m_Headless.Pixel(i * 12 + 5, 5), colours[i]) << "draw " << i;
+    m_Device->SetIndices(nullptr);
+    m_Device->SetStreamSource(0, nullptr, 0, 0);
+    indices->Release();
+    vertices->Release();
+}
+
 TEST_F(ResourceTest, IndexedDrawsFromBuffersAndFromMemory)
 {
     IDirect3DVertexBuffer9* vertices = nullptr;

@@ -100,6 +100,44 @@ TEST_F(Sprite, DepthSortTransformAndStateRestore)
     green->Release();
 }
 
+TEST_F(Sprite, ScaledSpritesStayFilteredBesideUnscaledOnes)
+{
+    // Red and blue texels side by side. Unscaled, each lands on one pixel
+    // and the sprite may sample the nearest texel; stretched four times,
+    // the pixels between the two texel centres must still blend them.
+    IDirect3DTexture9* texture = MakeTexture(2, 1, {0xFFFF0000u, 0xFF0000FFu});
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(Device(), &sprite), D3D_OK);
+    Device()->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    Clear(0xFF000000);
+    Device()->BeginScene();
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_DONOTSAVESTATE), D3D_OK);
+    const D3DXVECTOR3 unscaled(4, 4, 0), stretched(2, 4, 0);
+    sprite->Draw(texture, nullptr, nullptr, &unscaled, 0xFFFFFFFF);
+    D3DXMATRIX scale;
+    D3DXMatrixScaling(&scale, 4, 4, 1);
+    sprite->SetTransform(&scale);
+    sprite->Draw(texture, nullptr, nullptr, &stretched, 0xFFFFFFFF);
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    Device()->EndScene();
+    m_Device.ReadBackBuffer();
+    EXPECT_EQ(m_Device.Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(m_Device.Pixel(5, 4), 0xFF0000FFu);
+    // The stretched sprite covers x 8..15: texel centres at 10 and 14, a
+    // blend of both at 12.
+    const DWORD middle = m_Device.Pixel(12, 18);
+    EXPECT_GT((middle >> 16) & 0xFF, 0x40u) << std::hex << middle;
+    EXPECT_GT(middle & 0xFF, 0x40u) << std::hex << middle;
+    // Without a saved state the sprite leaves its own states: linear.
+    DWORD magFilter = 0, minFilter = 0;
+    Device()->GetSamplerState(0, D3DSAMP_MAGFILTER, &magFilter);
+    Device()->GetSamplerState(0, D3DSAMP_MINFILTER, &minFilter);
+    EXPECT_EQ(magFilter, static_cast<DWORD>(D3DTEXF_LINEAR));
+    EXPECT_EQ(minFilter, static_cast<DWORD>(D3DTEXF_LINEAR));
+    sprite->Release();
+    texture->Release();
+}
+
 namespace
 {
 using Font = d3dx_test::DeviceTest;
