@@ -1,0 +1,210 @@
+#include "imagedecode/imagedecode.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// stb_image is compiled here, from its header, rather than taken from the
+// system's prebuilt library: only here can it be built with our limits and
+// allocator, without the formats nobody asked for, and instrumented by the
+// sanitizers and the fuzzer together with the code that calls it.
+namespace
+{
+void* DecoderAlloc(std::size_t size);
+void* DecoderRealloc(void* pointer, std::size_t size);
+void DecoderFree(void* pointer);
+} // namespace
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_MAX_DIMENSIONS imagedecode::kMaxSide
+#define STBI_MALLOC(size) DecoderAlloc(size)
+#define STBI_REALLOC(pointer, size) DecoderRealloc(pointer, size)
+#define STBI_FREE(pointer) DecoderFree(pointer)
+#include <stb/stb_image.h>
+
+namespace
+{
+// Memory the decoder holds for the picture in progress on this thread. Each
+// decode starts from zero; blocks it frees count back, and the picture it
+// hands out is not counted once the decode is over.
+thread_local std::size_t t_heldBytes = 0;
+
+// Every block carries its size in front, at malloc's alignment.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t BlockSize(const unsigned char* block)
+{
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    return size;
+}
+
+unsigned char* Stamp(unsigned char* block, std::size_t size)
+{
+    std::memcpy(block, &size, sizeof size);
+    return block + kHeader;
+}
+
+void* DecoderAlloc(std::size_t size)
+{
+    if (size > imagedecode::kMaxDecoderBytes - t_heldBytes)
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+    if (block == nullptr)
+        return nullptr;
+    t_heldBytes += size;
+    return Stamp(block, size);
+}
+
+void* DecoderRealloc(void* pointer, std::size_t size)
+{
+    if (pointer == nullptr)
+        return DecoderAlloc(size);
+    unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+    const std::size_t old = BlockSize(block);
+    if (size > old && size - old > imagedecode::kMaxDecoderBytes - t_heldBytes)
+        return nullptr;
+    auto* moved = static_cast<unsigned char*>(std::realloc(block, kHeader + size));
+    if (moved == nullptr)
+        return nullptr;
+    t_heldBytes = t_heldBytes - std::min(old, t_heldBytes) + size;
+    return Stamp(moved, size);
+}
+
+void DecoderFree(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+    t_heldBytes -= std::min(BlockSize(block), t_heldBytes);
+    std::free(block);
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, const char* magic, std::size_t length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.data(), magic, length) == 0;
+}
+
+// With only these four decoders built in, the magic decides: stb's TGA test
+// refuses the first bytes of the other three, and TGA has no magic of its own.
+imagedecode::Format FormatOf(std::span<const std::uint8_t> bytes)
+{
+    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8))
+        return imagedecode::Format::Png;
+    if (StartsWith(bytes, "\xFF\xD8", 2))
+        return imagedecode::Format::Jpg;
+    if (StartsWith(bytes, "BM", 2))
+        return imagedecode::Format::Bmp;
+    return imagedecode::Format::Tga;
+}
+
+std::string Reason(const char* what)
+{
+    const char* reason = stbi_failure_reason();
+    if (reason != nullptr && std::strcmp(reason, "outofmem") == 0)
+        return std::string(what) + ": it needs more than " +
+               std::to_string(imagedecode::kMaxDecoderBytes >> 20) + " MiB to decode";
+    return std::string(what) + ": " + (reason != nullptr ? reason : "unknown fault");
+}
+} // namespace
+
+namespace imagedecode
+{
+
+void PixelsFree::operator()(std::uint8_t* pixels) const
+{
+    stbi_image_free(pixels);
+}
+
+bool Probe(std::span<const std::uint8_t> bytes, Info& info, std::string& error)
+{
+    if (bytes.empty())
+    {
+        error = "empty file";
+        return false;
+    }
+    if (bytes.size() > kMaxFileBytes)
+    {
+        error = "file too large";
+        return false;
+    }
+    t_heldBytes = 0;
+    const int length = static_cast<int>(bytes.size());
+    Info found;
+    found.format = FormatOf(bytes);
+    if (stbi_info_from_memory(bytes.data(), length, &found.width, &found.height, &found.channels) == 0)
+    {
+        error = Reason("not a readable PNG, JPG, BMP or TGA picture");
+        return false;
+    }
+    if (found.width <= 0 || found.height <= 0 || found.width > kMaxSide || found.height > kMaxSide)
+    {
+        error = "picture size " + std::to_string(found.width) + " x " + std::to_string(found.height) +
+                " out of range (sides 1 to " + std::to_string(kMaxSide) + ")";
+        return false;
+    }
+    if (found.channels < 1 || found.channels > 4)
+    {
+        error = "picture has " + std::to_string(found.channels) + " channels";
+        return false;
+    }
+    found.bitsPerChannel = stbi_is_16_bit_from_memory(bytes.data(), length) != 0 ? 16 : 8;
+    info = found;
+    return true;
+}
+
+bool Decode(std::span<const std::uint8_t> bytes, Info& info, Pixels& rgba, std::string& error)
+{
+    rgba.reset();
+    Info probed;
+    if (!Probe(bytes, probed, error))
+        return false;
+    t_heldBytes = 0;
+    int width = 0, height = 0, channels = 0;
+    Pixels pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                        &channels, 4));
+    if (!pixels)
+    {
+        error = Reason("damaged picture");
+        return false;
+    }
+    if (width != probed.width || height != probed.height)
+    {
+        error = "damaged picture: its size changed while it was read";
+        return false;
+    }
+    info = probed;
+    rgba = std::move(pixels);
+    return true;
+}
+
+bool ReadWholeFile(std::FILE* opened, std::vector<std::uint8_t>& out)
+{
+    struct Closer
+    {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(opened);
+    if (!file)
+        return false;
+    out.clear();
+    std::uint8_t chunk[65536];
+    for (;;)
+    {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        if (got > kMaxFileBytes - out.size())
+            return false;
+        out.insert(out.end(), chunk, chunk + got);
+        if (got < sizeof chunk)
+            return std::ferror(file.get()) == 0;
+    }
+}
+
+} // namespace imagedecode
