@@ -144,6 +144,10 @@ bool Probe(std::span<const std::uint8_t> bytes, Info& info, std::string& error)
         error = Reason("not a readable PNG, JPG, BMP or TGA picture");
         return false;
     }
+    // stb reports a top-down bitmap's height as it is stored, negative; its
+    // decoder takes the magnitude, except of the one height that has none.
+    if (found.format == imagedecode::Format::Bmp && found.height < 0 && found.height != INT_MIN)
+        found.height = -found.height;
     if (found.width <= 0 || found.height <= 0 || found.width > kMaxSide || found.height > kMaxSide)
     {
         error = "picture size " + std::to_string(found.width) + " x " + std::to_string(found.height) +
