@@ -105,6 +105,52 @@ imagedecode::Format FormatOf(std::span<const std::uint8_t> bytes)
     return imagedecode::Format::Tga;
 }
 
+// stb fills whatever a file lacks with zeros, at the full cost of a picture
+// of the declared size: a 30-byte TGA header can cost a gigabyte and many
+// seconds. The most pixels each format can encode in one byte of file, so a
+// file shorter than that cannot be whole and is refused before decoding.
+std::uint64_t MaxPixelsPerByte(imagedecode::Format format)
+{
+    switch (format)
+    {
+    case imagedecode::Format::Png:
+        return 8 * 1032; // deflate expands at most 1032:1; 1-bit pixels
+    case imagedecode::Format::Jpg:
+        return 8 * 64 * 16; // a bit per 8 x 8 block, of a component subsampled up to 4 x 4
+    case imagedecode::Format::Bmp:
+        return 8; // uncompressed (stb reads no RLE bitmaps); 1-bit pixels
+    case imagedecode::Format::Tga:
+        break;
+    }
+    return 64; // a run-length packet of 128 pixels takes at least 2 bytes
+}
+
+bool HeaderInfo(imagedecode::Format format, stbi__context& context, imagedecode::Info& info)
+{
+    int* const width = &info.width;
+    int* const height = &info.height;
+    int* const channels = &info.channels;
+    switch (format)
+    {
+    case imagedecode::Format::Png:
+        return stbi__png_info(&context, width, height, channels) != 0;
+    case imagedecode::Format::Jpg:
+        return stbi__jpeg_info(&context, width, height, channels) != 0;
+    case imagedecode::Format::Bmp:
+        return stbi__bmp_info(&context, width, height, channels) != 0;
+    case imagedecode::Format::Tga:
+        break;
+    }
+    return stbi__tga_info(&context, width, height, channels) != 0;
+}
+
+// stb keeps the reason of the last failure on the thread; a step that fails
+// without one must not report an older one.
+void ForgetReason()
+{
+    stbi__g_failure_reason = nullptr;
+}
+
 std::string Reason(const char* what)
 {
     const char* reason = stbi_failure_reason();
@@ -136,12 +182,18 @@ bool Probe(std::span<const std::uint8_t> bytes, Info& info, std::string& error)
         return false;
     }
     t_heldBytes = 0;
+    ForgetReason();
     const int length = static_cast<int>(bytes.size());
     Info found;
     found.format = FormatOf(bytes);
-    if (stbi_info_from_memory(bytes.data(), length, &found.width, &found.height, &found.channels) == 0)
+    // Only the format the magic names is asked (stb's own stbi_info would
+    // try the others after it and leave their reason, not this one's).
+    stbi__context context;
+    stbi__start_mem(&context, bytes.data(), length);
+    if (!HeaderInfo(found.format, context, found))
     {
-        error = Reason("not a readable PNG, JPG, BMP or TGA picture");
+        error = found.format == Format::Tga ? std::string("not a PNG, JPG, BMP or TGA picture")
+                                            : Reason("damaged picture header");
         return false;
     }
     // stb reports a top-down bitmap's height as it is stored, negative; its
@@ -154,12 +206,20 @@ bool Probe(std::span<const std::uint8_t> bytes, Info& info, std::string& error)
                 " out of range (sides 1 to " + std::to_string(kMaxSide) + ")";
         return false;
     }
+    const std::uint64_t pixels = std::uint64_t(found.width) * std::uint64_t(found.height);
+    if (pixels > MaxPixelsPerByte(found.format) * bytes.size())
+    {
+        error = "file too short for a " + std::to_string(found.width) + " x " + std::to_string(found.height) +
+                " picture";
+        return false;
+    }
     if (found.channels < 1 || found.channels > 4)
     {
         error = "picture has " + std::to_string(found.channels) + " channels";
         return false;
     }
-    found.bitsPerChannel = stbi_is_16_bit_from_memory(bytes.data(), length) != 0 ? 16 : 8;
+    stbi__start_mem(&context, bytes.data(), length);
+    found.bitsPerChannel = found.format == Format::Png && stbi__png_is16(&context) != 0 ? 16 : 8;
     info = found;
     return true;
 }
@@ -171,6 +231,7 @@ bool Decode(std::span<const std::uint8_t> bytes, Info& info, Pixels& rgba, std::
     if (!Probe(bytes, probed, error))
         return false;
     t_heldBytes = 0;
+    ForgetReason();
     int width = 0, height = 0, channels = 0;
     Pixels pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                         &channels, 4));

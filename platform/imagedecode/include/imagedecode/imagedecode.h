@@ -8,7 +8,9 @@
 //  - at most kMaxDecoderBytes of memory held by the decoder for one picture
 //    at any time (its working buffers and the RGBA result together: a
 //    4-channel PNG of about 11000 x 11000 pixels still fits);
-//  - 8 or 16 bits per channel (16-bit PNG is reduced to 8 bits).
+//  - 8 or 16 bits per channel (16-bit PNG is reduced to 8 bits);
+//  - a file at least as long as the most compact encoding of the picture it
+//    declares (stb would fill the missing rest with zeros, at full cost).
 // Every other kind of file (GIF, PSD, HDR, PNM, PIC ...) is refused.
 //
 // Thread-safe: the memory count and stb's failure reason are per thread.
