@@ -258,34 +258,28 @@ TEST_F(VandraRun, ScreenshotShowsTheSimulatedFieldAndTheStatistics)
     EXPECT_NE(textLog.find("GFXDevice created"), std::string::npos) << textLog;
 }
 
+// A frame count the framework refuses leaves the run as long as none.
 TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictureIs)
 {
-    const SRun run = RunVandra("-headless -balls:500");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
-    const fs::path screenshot = ScreenshotIn(run.output);
-    ASSERT_FALSE(screenshot.empty()) << run.output;
-    const SPicture picture = Load(screenshot);
-    ASSERT_NE(picture.pixels, nullptr) << screenshot;
-    std::error_code ignored;
-    fs::remove(screenshot, ignored);
-    int blue = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            blue += picture.IsBall(x, y) ? 1 : 0;
-    // 500 balls of about 100 blue pixels each, some overlapping.
-    EXPECT_GT(blue, 500 * 60);
-}
-
-TEST_F(VandraRun, ARefusedFrameCountLeavesTheHeadlessRunItsDefaultLength)
-{
-    const SRun run = RunVandra("-headless -quitafterframe:abc");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
-    const fs::path screenshot = ScreenshotIn(run.output);
-    ASSERT_FALSE(screenshot.empty()) << run.output;
-    std::error_code ignored;
-    fs::remove(screenshot, ignored);
+    for (const char* args : {"-headless -balls:500", "-headless -balls:500 -quitafterframe:abc"})
+    {
+        SCOPED_TRACE(args);
+        const SRun run = RunVandra(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
+        const fs::path screenshot = ScreenshotIn(run.output);
+        ASSERT_FALSE(screenshot.empty()) << run.output;
+        const SPicture picture = Load(screenshot);
+        ASSERT_NE(picture.pixels, nullptr) << screenshot;
+        std::error_code ignored;
+        fs::remove(screenshot, ignored);
+        int blue = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                blue += picture.IsBall(x, y) ? 1 : 0;
+        // 500 balls of about 100 blue pixels each, some overlapping.
+        EXPECT_GT(blue, 500 * 60);
+    }
 }
 
 // A ball picture that once crashed the picture decoder (a 16-bit PNM header
