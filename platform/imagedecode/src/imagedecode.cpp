@@ -27,7 +27,8 @@ void DecoderFree(void* pointer);
 #define STBI_MALLOC(size) DecoderAlloc(size)
 #define STBI_REALLOC(pointer, size) DecoderRealloc(pointer, size)
 #define STBI_FREE(pointer) DecoderFree(pointer)
-#include <stb/stb_image.h>
+// The libstb-dev header with one bound added (see CMakeLists.txt).
+#include <stb_image_bounded.h>
 
 namespace
 {
