@@ -13,6 +13,18 @@ namespace
 void* DecoderAlloc(std::size_t size);
 void* DecoderRealloc(void* pointer, std::size_t size);
 void DecoderFree(void* pointer);
+
+// stb copies and clears zero bytes at a null pointer in places (a PNG whose
+// first data chunk is empty): calls the C library does not allow whatever
+// the count. Its copies and clears go through these.
+void* StbCopy(void* to, const void* from, std::size_t count)
+{
+    return count != 0 ? std::memcpy(to, from, count) : to;
+}
+void* StbFill(void* to, int value, std::size_t count)
+{
+    return count != 0 ? std::memset(to, value, count) : to;
+}
 } // namespace
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -27,8 +39,12 @@ void DecoderFree(void* pointer);
 #define STBI_MALLOC(size) DecoderAlloc(size)
 #define STBI_REALLOC(pointer, size) DecoderRealloc(pointer, size)
 #define STBI_FREE(pointer) DecoderFree(pointer)
+#define memcpy(to, from, count) StbCopy(to, from, count)
+#define memset(to, value, count) StbFill(to, value, count)
 // The libstb-dev header with one bound added (see CMakeLists.txt).
 #include <stb_image_bounded.h>
+#undef memcpy
+#undef memset
 
 namespace
 {
