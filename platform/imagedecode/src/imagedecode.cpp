@@ -25,6 +25,14 @@ void* StbFill(void* to, int value, std::size_t count)
 {
     return count != 0 ? std::memset(to, value, count) : to;
 }
+
+// The JPEG decoder's DC value: the last one plus a difference, times a
+// factor, all in int. False where that would overflow (a damaged file).
+int ZetStbDcValid(long long last, long long difference, long long factor)
+{
+    const long long sum = last + difference;
+    return sum >= INT_MIN && sum <= INT_MAX && sum * factor >= INT_MIN && sum * factor <= INT_MAX;
+}
 } // namespace
 
 #define STB_IMAGE_IMPLEMENTATION
