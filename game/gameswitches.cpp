@@ -1,9 +1,9 @@
 #include "game/gameswitches.h"
 
 #include <cctype>
+#include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 namespace
@@ -15,6 +15,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
+    return true;
+}
+
+// A whole number from low to high and nothing else, as the framework reads
+// its own switch values.
+bool ParseWhole(std::string_view text, int low, int high, int& out)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || problem != std::errc() || stop != end || value < low || value > high)
+        return false;
+    out = value;
     return true;
 }
 } // namespace
@@ -42,23 +55,29 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
             token.substr(1, colon == std::string_view::npos ? token.size() - 1 : colon - 1);
         const std::string_view value = colon == std::string_view::npos ? "" : token.substr(colon + 1);
 
+        const bool hasValue = colon != std::string_view::npos;
+        // A switch whose value is refused changes nothing: the framework
+        // ignores it, and so must the game, or the two would disagree on
+        // how the run ends.
         if (EqualsIgnoringCase(name, "headless"))
-            switches.headless = true;
+            switches.headless = switches.headless || !hasValue;
         else if (EqualsIgnoringCase(name, "quitafterframe"))
-            switches.quitAfterFrame = true;
-        else if (EqualsIgnoringCase(name, "-help") || EqualsIgnoringCase(name, "help") || name == "?")
+        {
+            int frame = 0;
+            if (ParseWhole(value, 1, INT_MAX, frame))
+                switches.quitAfterFrame = true;
+        }
+        else if ((name == "-help" || EqualsIgnoringCase(name, "help") || name == "?") &&
+                 !hasValue)
             switches.help = true;
         else if (EqualsIgnoringCase(name, "balls"))
         {
-            const std::string text(value);
-            char* rest = nullptr;
-            const long count = text.empty() ? 0 : std::strtol(text.c_str(), &rest, 10);
-            if (text.empty() || *rest != '\0' || count < SGameSwitches::kMinBallCount ||
-                count > SGameSwitches::kMaxBallCount)
+            int count = 0;
+            if (ParseWhole(value, SGameSwitches::kMinBallCount, SGameSwitches::kMaxBallCount, count))
+                switches.ballCount = count;
+            else
                 std::fprintf(stderr, "Vandra: -balls needs a whole number from %d to %d; ignored\n",
                              SGameSwitches::kMinBallCount, SGameSwitches::kMaxBallCount);
-            else
-                switches.ballCount = static_cast<int>(count);
         }
     }
     return switches;
@@ -68,7 +87,8 @@ const char* GameSwitchesHelp()
 {
     return "Vandra, the collision test bed. Its own switch:\n"
            "  -balls:N   start with N active balls (10 to 500, default 100)\n"
-           "Headless without -quitafterframe it runs three seconds, writes a screenshot and ends.\n"
+           "Headless without a valid -quitafterframe:N it runs three seconds, writes a screenshot\n"
+           "and ends.\n"
            "Keys: Escape asks whether to quit; arrows and F1 to F8 tune the flock; the primary\n"
            "mouse button retargets it.\n\n";
 }

@@ -17,7 +17,8 @@ struct SGameSwitches
     int ballCount = kDefaultBallCount;
     // -headless was given, or there is no display.
     bool headless = false;
-    // -quitafterframe:N was given: the run ends by the framework's count.
+    // -quitafterframe:N was given with a frame number the framework takes
+    // (a whole number of 1 or more): the run ends by the framework's count.
     bool quitAfterFrame = false;
     // --help, -help or -?: the framework prints its switches and ends.
     bool help = false;
@@ -28,8 +29,12 @@ struct SGameSwitches
 };
 
 // Switches are "-name" or "-name:value", names without regard to case,
-// separated by blanks. A -balls value that is not a whole number from 10 to
-// 500 is ignored with a line on standard error.
+// separated by blanks. A switch with a value it does not take leaves its
+// default in force, as the framework does with the switches both read: a
+// -balls value that is not a whole number from 10 to 500 is ignored with a
+// line on standard error; -quitafterframe counts only with a frame number the
+// framework accepts (it reports the others), -headless and the help switches
+// only without a value.
 SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay);
 
 // The lines --help adds for the game's switches.

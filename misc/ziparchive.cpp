@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <ioapi.h>
 #include <unzip.h>
 #include <zip.h>
 
 #include "win32/crt.h"
+#include "win32/files.h"
+#include "win32/paths.h"
 
 namespace zet_zip
 {
@@ -34,29 +37,79 @@ bool ReadWholeFile(const char* path, std::vector<char>& bytes)
     return std::ferror(file.get()) == 0;
 }
 
+// A file written beside its final name ("name.part") and renamed over it once
+// complete. The partial file is made new: a stale one, or a link of that
+// name, is removed first (the name only, never what a link points at), and
+// exclusive creation refuses whatever appears in between. The rename replaces
+// a link of the final name instead of writing through it. So nothing outside
+// the folder is ever written, and a failed write leaves an earlier file whole.
+class PartFile
+{
+public:
+    explicit PartFile(const char* name) : m_Name(name), m_Partial(m_Name + ".part")
+    {
+        DeleteFileA(m_Partial.c_str());
+        m_File.reset(crt::fopen(m_Partial.c_str(), "wbx"));
+    }
+    ~PartFile()
+    {
+        m_File.reset();
+        if (!m_Committed)
+            DeleteFileA(m_Partial.c_str());
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    std::FILE* Get() const { return m_File.get(); }
+    // For a writer that closes the file itself.
+    std::FILE* Release() { return m_File.release(); }
+
+    // Closes the file if it is still held and renames it into place when
+    // everything went well; otherwise the partial file goes.
+    bool Commit(bool ok)
+    {
+        if (m_File && std::fclose(m_File.release()) != 0)
+            ok = false;
+        std::string from, to;
+        m_Committed = ok && win32::ToHostPathA(m_Partial.c_str(), from) &&
+                      win32::ToHostPathA(m_Name.c_str(), to) && std::rename(from.c_str(), to.c_str()) == 0;
+        return m_Committed;
+    }
+
+private:
+    std::string m_Name;
+    std::string m_Partial;
+    File m_File;
+    bool m_Committed = false;
+};
+
+// minizip opens the archive it writes by name; these hand it the stream
+// already opened instead, so the name is never opened a second time.
+voidpf ZCALLBACK TakeOpenedStream(voidpf opaque, const char* /*name*/, int /*mode*/)
+{
+    auto* stream = static_cast<std::FILE**>(opaque);
+    std::FILE* taken = *stream;
+    *stream = nullptr;
+    return taken;
+}
+
 bool ExtractCurrentItem(unzFile zip, const char* name)
 {
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
-    bool ok = true;
-    {
-        File out(crt::fopen(name, "wb"));
-        if (!out)
-            ok = false;
-        char chunk[4096];
-        int got = 0;
-        while (ok && (got = unzReadCurrentFile(zip, chunk, sizeof(chunk))) > 0)
-            ok = std::fwrite(chunk, 1, static_cast<std::size_t>(got), out.get()) ==
-                 static_cast<std::size_t>(got);
-        if (got < 0)
-            ok = false;
-        if (out && std::fclose(out.release()) != 0)
-            ok = false;
-    }
-    // A damaged item reports its CRC error when it is closed.
+    PartFile out(name);
+    bool ok = out.Get() != nullptr;
+    char chunk[4096];
+    int got = 0;
+    while (ok && (got = unzReadCurrentFile(zip, chunk, sizeof(chunk))) > 0)
+        ok = std::fwrite(chunk, 1, static_cast<std::size_t>(got), out.Get()) == static_cast<std::size_t>(got);
+    if (got < 0)
+        ok = false;
+    // A damaged item reports its CRC error when it is closed, before it can
+    // replace anything.
     if (unzCloseCurrentFile(zip) != UNZ_OK)
         ok = false;
-    return ok;
+    return out.Commit(ok);
 }
 
 } // namespace
@@ -73,7 +126,17 @@ bool StoreFileInNewArchive(const char* archive, const char* file, const char* it
     std::vector<char> bytes;
     if (!ReadWholeFile(file, bytes))
         return false;
-    zipFile zip = zipOpen(archive, APPEND_STATUS_CREATE);
+    PartFile out(archive);
+    if (!out.Get())
+        return false;
+    std::FILE* stream = out.Release();
+    zlib_filefunc_def functions{};
+    fill_fopen_filefunc(&functions);
+    functions.zopen_file = TakeOpenedStream;
+    functions.opaque = &stream;
+    zipFile zip = zipOpen2(nullptr, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (stream != nullptr) // never taken
+        std::fclose(stream);
     if (!zip)
         return false;
     zip_fileinfo info{};
@@ -96,7 +159,7 @@ bool StoreFileInNewArchive(const char* archive, const char* file, const char* it
         ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
     }
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
-    return ok;
+    return out.Commit(ok);
 }
 
 int ExtractArchive(const char* archive)

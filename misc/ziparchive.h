@@ -11,14 +11,17 @@ namespace zet_zip
 // empty, not "." or "..", no folder separator of either kind and no drive.
 bool IsPlainFileName(std::string_view name);
 
-// Creates archive (replacing any file of that name) holding the bytes of
-// file under itemName, stored without a password. False when the file cannot
-// be read or the archive cannot be written.
+// Creates archive holding the bytes of file under itemName, stored without a
+// password. The archive is written beside its name and renamed over it once
+// complete, so whatever had the name before (a link included) is replaced,
+// never written through, and stays as it was when writing fails. False when
+// the file cannot be read or the archive cannot be written.
 bool StoreFileInNewArchive(const char* archive, const char* file, const char* itemName);
 
 // Extracts every item of archive whose name is a plain file name into a file
-// of that name in the current folder. Items with any other name are skipped,
-// so an archive can never write outside the current folder. Returns the
+// of that name in the current folder, written and renamed into place as the
+// archive is. Items with any other name are skipped, so an archive can never
+// write outside the current folder, not even through a link. Returns the
 // number of items written, or -1 when the archive cannot be opened.
 int ExtractArchive(const char* archive);
 

@@ -6,6 +6,7 @@
 
 #include "misc/ziparchive.h"
 #include "win32/crt.h"
+#include "win32/files.h"
 
 namespace
 {
@@ -51,7 +52,11 @@ void ZetPH::Log(const char* format, ...)
 
 int ZetPH::SaveRecord(std::int32_t value)
 {
-    std::FILE* temp = crt::fopen(kTempName, "wb");
+    // The temporary file is made new: whatever has its name (a stale file,
+    // a link to a file elsewhere) is removed first, the name only, and
+    // exclusive creation refuses anything that appears in between.
+    DeleteFileA(kTempName);
+    std::FILE* temp = crt::fopen(kTempName, "wbx");
     if (!temp)
         return kStatusCannotOpen;
     const std::uint32_t bits = static_cast<std::uint32_t>(value);

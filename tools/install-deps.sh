@@ -14,6 +14,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libfftw3-dev libnoise-dev
   xvfb xauth xdotool x11-apps
+  clang libclang-rt-14-dev
 )
 
 missing=()

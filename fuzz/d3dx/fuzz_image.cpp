@@ -1,5 +1,7 @@
 // Picture loader behind the texture functions: PNG, BMP, JPG and TGA through
-// stb, DDS through our reader.
+// the shared decoding unit (stb_image compiled in, so instrumented too), DDS
+// through our reader. Any bytes give a picture of the size it reports, or a
+// refusal with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dxut/switches.h"
 #include "game/cursorset.h"
 #include "game/flock.h"
 #include "game/gameswitches.h"
@@ -255,8 +258,13 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
         {"-headless -quitafterframe:20 -balls:10", false, 10, 0},
         {"-balls:9", false, 100, 0},
         {"-balls:501 -windowed", false, 100, 0},
-        {"-balls:12x -balls:", false, 100, 0},
+        {"-balls:12x -balls: -balls:+50 -balls:-100", false, 100, 0},
         {"-ballsy:20 balls:20", false, 100, 0},
+        // A refused frame count leaves the headless run its default length.
+        {"-headless -quitafterframe:abc", false, 100, SGameSwitches::kShowcaseSeconds},
+        {"-quitafterframe:-1 -quitafterframe:0 -quitafterframe", true, 100, SGameSwitches::kShowcaseSeconds},
+        {"-quitafterframe:99999999999 -quitafterframe:5x", true, 100, SGameSwitches::kShowcaseSeconds},
+        {"-headless:yes", false, 100, 0},
     };
     for (const Case& c : cases)
     {
@@ -268,4 +276,28 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
     }
     EXPECT_TRUE(ParseGameSwitches("--help", false).help);
     EXPECT_TRUE(ParseGameSwitches("-?", false).help);
+}
+
+// The game reads three of the framework's switches to know how a run ends;
+// for any value the two must come to the same verdict.
+TEST(GameSwitches, AgreeWithTheFrameworkOnTheSwitchesBothRead)
+{
+    const char* const lines[] = {
+        "-headless",         "-HEADLESS",           "-headless:",          "-headless:1",
+        "-quitafterframe:1", "-quitafterframe:abc", "-quitafterframe:-1",  "-quitafterframe:0",
+        "-quitafterframe",   "-quitafterframe:",    "-quitafterframe:+20", "-quitafterframe:2147483647",
+        "-quitafterframe:2147483648", "-QuitAfterFrame:7", "--help", "-HELP", "-?", "-help:me", "--HELP",
+        "-?:x",
+    };
+    for (const char* line : lines)
+    {
+        const std::string_view arg = line;
+        ::testing::internal::CaptureStderr();
+        const SGameSwitches game = ParseGameSwitches(line, false);
+        const DXUTSwitchParse framework = DXUTParseSwitches(std::span<const std::string_view>(&arg, 1));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game.headless, framework.switches.headless) << line;
+        EXPECT_EQ(game.quitAfterFrame, framework.switches.quitAfterFrame > 0) << line;
+        EXPECT_EQ(game.help, framework.switches.help) << line;
+    }
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,13 @@ struct SRun
     std::string output;
 };
 
-// Runs Vandra with args from the current folder, standard error dropped.
-SRun RunVandra(const std::string& args)
+// Runs Vandra with args from the current folder, standard error dropped. A
+// run that does not end by itself is stopped after two minutes and fails.
+SRun RunVandra(const std::string& args, const fs::path& program = kVandra)
 {
     SRun run;
     const std::string command =
-        "env -u ZET_MSGBOX_ANSWER '" + kVandra.string() + "' " + args + " 2>/dev/null";
+        "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -129,6 +131,30 @@ std::vector<SBallSpot> SimulatedSprites(int lastFrame)
             &spots);
     }
     return spots;
+}
+
+// A copy of the run tree the program lives in, for runs that damage its
+// media: the shared tree stays as the other tests expect it. Pictures and
+// logs of earlier runs are left behind.
+fs::path CopyRunTree(const fs::path& bin, const fs::path& into)
+{
+    const fs::path root = bin.parent_path();
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    {
+        const fs::path relative = fs::relative(it->path(), root);
+        if (it->is_directory() && it->path().filename() == "Screenshots")
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code ignored; // files other runs remove meanwhile
+        if (it->is_directory())
+            fs::create_directories(into / relative, ignored);
+        else if (it->path().extension() != ".log" && it->path().extension() != ".html" &&
+                 it->path().extension() != ".lock")
+            fs::copy_file(it->path(), into / relative, ignored);
+    }
+    return into / fs::relative(bin, root);
 }
 
 class VandraRun : public ::testing::Test
@@ -232,21 +258,43 @@ TEST_F(VandraRun, ScreenshotShowsTheSimulatedFieldAndTheStatistics)
     EXPECT_NE(textLog.find("GFXDevice created"), std::string::npos) << textLog;
 }
 
+// A frame count the framework refuses leaves the run as long as none.
 TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictureIs)
 {
-    const SRun run = RunVandra("-headless -balls:500");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
-    const fs::path screenshot = ScreenshotIn(run.output);
-    ASSERT_FALSE(screenshot.empty()) << run.output;
-    const SPicture picture = Load(screenshot);
-    ASSERT_NE(picture.pixels, nullptr) << screenshot;
-    std::error_code ignored;
-    fs::remove(screenshot, ignored);
-    int blue = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            blue += picture.IsBall(x, y) ? 1 : 0;
-    // 500 balls of about 100 blue pixels each, some overlapping.
-    EXPECT_GT(blue, 500 * 60);
+    for (const char* args : {"-headless -balls:500", "-headless -balls:500 -quitafterframe:abc"})
+    {
+        SCOPED_TRACE(args);
+        const SRun run = RunVandra(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(" seconds ("), std::string::npos) << run.output;
+        const fs::path screenshot = ScreenshotIn(run.output);
+        ASSERT_FALSE(screenshot.empty()) << run.output;
+        const SPicture picture = Load(screenshot);
+        ASSERT_NE(picture.pixels, nullptr) << screenshot;
+        std::error_code ignored;
+        fs::remove(screenshot, ignored);
+        int blue = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                blue += picture.IsBall(x, y) ? 1 : 0;
+        // 500 balls of about 100 blue pixels each, some overlapping.
+        EXPECT_GT(blue, 500 * 60);
+    }
+}
+
+// A ball picture that once crashed the picture decoder (a 16-bit PNM header
+// under a PNG name): the game runs on and its log names the file.
+TEST_F(VandraRun, ADamagedBallPictureIsLoggedAndTheRunGoesOn)
+{
+    const fs::path bin = CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
+    {
+        std::ofstream damaged(bin.parent_path() / "media" / "Grid.png", std::ios::binary | std::ios::trunc);
+        damaged << "P6\n16384 16384\n65535\n";
+    }
+    const SRun run = RunVandra("-headless -constantframetime:0.016 -quitafterframe:20", bin / "Vandra");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string textLog = zet_test::ReadFile(bin / "logs" / "Zet-Engine.log");
+    const std::size_t named = textLog.find("Grid.png");
+    ASSERT_NE(named, std::string::npos) << textLog;
+    EXPECT_NE(textLog.find("D3DXERR_INVALIDDATA", named), std::string::npos) << textLog;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/tempfolder.h"
@@ -91,6 +92,24 @@ TEST(HeightmapTool, HelpAndRefusals)
     EXPECT_EQ(2, RunTool("--size 64"));
     EXPECT_EQ(1, RunTool("--library /nonexistent/Zet_GEN.so map.bmp"));
     EXPECT_EQ(1, RunTool("--size 64 no-such-folder/map.bmp"));
+}
+
+// The multifractals stop at 16384 a side, refused before anything is made;
+// the square types keep their own rule.
+TEST(HeightmapTool, MultifractalSizeLimit)
+{
+    zet_test::TempFolder folder;
+    for (const char* arguments : {"--type 4 --size 16385 map.bmp", "--type 5 --size 100 --height 16385 map.bmp",
+                                  "--type 4 --size 2147483647 --height 2147483647 map.bmp"})
+    {
+        EXPECT_EQ(2, RunTool(arguments)) << arguments;
+        EXPECT_NE(std::string::npos, zet_test::ReadFile("tool.out").find("from 1 to 16384")) << arguments;
+        EXPECT_FALSE(std::filesystem::exists("map.bmp")) << arguments;
+    }
+    EXPECT_EQ(0, RunTool("--type 4 --size 16384 --height 1 map.bmp")) << zet_test::ReadFile("tool.out");
+    EXPECT_EQ(0, RunTool("--type 3 --size 128 map.bmp")) << zet_test::ReadFile("tool.out");
+    EXPECT_EQ(0, RunTool("--help"));
+    EXPECT_NE(std::string::npos, zet_test::ReadFile("tool.out").find("1 to 16384"));
 }
 
 } // namespace

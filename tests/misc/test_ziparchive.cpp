@@ -43,6 +43,27 @@ TEST(ZipArchive, ExtractionNeverLeavesTheCurrentFolder)
     std::filesystem::current_path(outer.Path());
 }
 
+// An item whose name is a link in the current folder replaces the link; the
+// file it pointed at, outside the folder, keeps its bytes.
+TEST(ZipArchive, ExtractionReplacesLinksInsteadOfWritingThroughThem)
+{
+    zet_test::TempFolder outer;
+    {
+        std::ofstream outside("outside.bin", std::ios::binary);
+        outside << "outside";
+    }
+    std::filesystem::create_directory("inner");
+    std::filesystem::current_path("inner");
+    std::filesystem::create_symlink(outer.Path() / "outside.bin", "temp.tmp");
+    WriteArchive("Test.ph", {{"temp.tmp", "item"}});
+    EXPECT_EQ(1, zet_zip::ExtractArchive("Test.ph"));
+    EXPECT_FALSE(std::filesystem::is_symlink("temp.tmp"));
+    EXPECT_EQ("item", zet_test::ReadFile("temp.tmp"));
+    EXPECT_EQ("outside", zet_test::ReadFile(outer.Path() / "outside.bin"));
+    EXPECT_FALSE(std::filesystem::exists("temp.tmp.part"));
+    std::filesystem::current_path(outer.Path());
+}
+
 TEST(ZipArchive, MissingOrDamagedArchives)
 {
     zet_test::TempFolder folder;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "physics/zetphdevice.h"
@@ -100,6 +101,48 @@ TEST_F(PhysicsLibrary, InitLeavesAZipWithOneItemHoldingThirty)
                               "data = z.read('temp.tmp')\n"
                               "assert data == (30).to_bytes(4, 'little'), data\n\"";
     EXPECT_EQ(0, std::system(check.c_str()));
+}
+
+// Both names the self-test writes lead to a file outside its folder, by a
+// symbolic link or a hard link: the file stays as it was, and the folder ends
+// with its own archive.
+TEST_F(PhysicsLibrary, InitWritesNothingThroughLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path outside = m_Folder.Path() / "outside.bin";
+    const std::string original = "keep me as I am";
+    for (const bool symbolic : {true, false})
+    {
+        SCOPED_TRACE(symbolic ? "symbolic links" : "hard links");
+        {
+            std::ofstream out(outside, std::ios::binary | std::ios::trunc);
+            out << original;
+        }
+        const fs::path inner = m_Folder.Path() / (symbolic ? "symbolic" : "hard");
+        fs::create_directory(inner);
+        fs::current_path(inner);
+        for (const char* name : {"Test.ph", "temp.tmp"})
+        {
+            if (symbolic)
+                fs::create_symlink(outside, name);
+            else
+                fs::create_hard_link(outside, name);
+        }
+
+        IZetPHDevice* device = nullptr;
+        ASSERT_EQ(0, m_Create(nullptr, &device));
+        EXPECT_EQ(0, device->Init());
+        EXPECT_EQ(0, device->Shutdown());
+        EXPECT_EQ(0, m_Release(&device));
+
+        EXPECT_EQ(original, zet_test::ReadFile(outside));
+        EXPECT_FALSE(fs::is_symlink("Test.ph"));
+        EXPECT_EQ(1u, fs::hard_link_count("Test.ph"));
+        EXPECT_EQ("PK", zet_test::ReadFile("Test.ph").substr(0, 2));
+        EXPECT_FALSE(fs::exists(fs::symlink_status("temp.tmp")));
+        EXPECT_FALSE(fs::exists("Test.ph.part"));
+        fs::current_path(m_Folder.Path());
+    }
 }
 
 } // namespace

@@ -36,8 +36,10 @@ const char* const kUsage = "Usage: heightmap [options] OUTPUT.bmp\n"
                            "                 5 hybrid multifractal (default 4)\n"
                            "  --kind K       post-processing variant 1 to 5 of the type (default 1)\n"
                            "  --size N       map width; types 1 to 3 need a power of two from 128 to\n"
-                           "                 32768 and make a square map (default 1024)\n"
-                           "  --height N     map height for types 4 and 5 (default: the width)\n"
+                           "                 32768 and make a square map, types 4 and 5 take 1 to\n"
+                           "                 16384 (default 1024)\n"
+                           "  --height N     map height for types 4 and 5, 1 to 16384 (default: the\n"
+                           "                 width)\n"
                            "  --value V      scale of type 3 kind 2 and type 5 kind 5 (default 100)\n"
                            "  --exponent E   power of type 3 kind 2 (default 1)\n"
                            "  --shaded       write the height field's lit shading instead of plain\n"
@@ -53,6 +55,10 @@ const char* const kUsage = "Usage: heightmap [options] OUTPUT.bmp\n"
                            "Types 1 to 3 with kind 5 and type 3 kind 5 (always 4096 x 4096) are the\n"
                            "rough variants. The device seeds its random numbers from the clock, so\n"
                            "every run gives a different map.\n";
+
+// The multifractals take any size; this caps a map at 1 GiB of heights (and
+// a 256 MiB bitmap), where a typing mistake would otherwise ask for tens.
+constexpr int kMaxMultifractalSide = 16384;
 
 struct Options
 {
@@ -161,6 +167,12 @@ int ParseArguments(int argc, char** argv, Options& options)
     {
         std::fprintf(stderr, "heightmap: type %u needs a size that is a power of two from 128 to 32768\n",
                      options.recipe.type);
+        return 2;
+    }
+    if (!square && (options.recipe.sizeX > kMaxMultifractalSide || options.recipe.sizeY > kMaxMultifractalSide))
+    {
+        std::fprintf(stderr, "heightmap: type %u takes a width and height from 1 to %d (given %d x %d)\n",
+                     options.recipe.type, kMaxMultifractalSide, options.recipe.sizeX, options.recipe.sizeY);
         return 2;
     }
     return 0;

@@ -6,12 +6,12 @@
 // The screenshot is taken after frame 2 unless -screenshotafterframe says
 // otherwise; headless runs end after frame 3 unless -quitafterframe says so.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "d3dx/d3dx9.h"
 #include "dxut/dxut.h"
+#include "dxut/switches.h"
 #include "win32/codepage.h"
 #include "win32/headless.h"
 
@@ -150,13 +150,6 @@ LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)
     return 0;
 }
 
-bool HasSwitch(const std::vector<std::string>& args, const char* prefix)
-{
-    for (const std::string& arg : args)
-        if (arg.compare(0, std::strlen(prefix), prefix) == 0)
-            return true;
-    return false;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,12 +163,14 @@ int main(int argc, char** argv)
         else
             args.push_back(arg);
     }
-    if (HasSwitch(args, "--help"))
+    // The defaults go by what the framework will take: a switch whose value
+    // it refuses leaves the default in force, so a headless run still ends.
+    const DXUTSwitches given = DXUTParseSwitches(args).switches;
+    if (given.help)
         std::printf("zet_sample [framework switches] [--out=FILE.png]\n\n");
-    if (!HasSwitch(args, "-screenshotafterframe"))
+    if (given.screenshotAfterFrame == 0)
         args.push_back("-screenshotafterframe:2");
-    const bool headless = HasSwitch(args, "-headless") || win32::IsHeadless();
-    if (headless && !HasSwitch(args, "-quitafterframe"))
+    if ((given.headless || win32::IsHeadless()) && given.quitAfterFrame == 0)
         args.push_back("-quitafterframe:3");
 
     DXUTInitWithArgs(args);

@@ -1,31 +1,28 @@
 #include "corona/corona.h"
 
-#include <stb/stb_image.h>
+#include <imagedecode/imagedecode.h>
 #include <stb/stb_image_write.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "win32/crt.h"
 #include "win32/paths.h"
 
 namespace
 {
-// Larger pictures are refused: 16384 x 16384 RGBA is already 1 GiB.
-constexpr int kMaxSide = 16384;
+// Images of any origin keep to the decoder's side limit: 16384 x 16384 RGBA
+// is already 1 GiB.
+constexpr int kMaxSide = imagedecode::kMaxSide;
 
 struct FileCloser
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-struct StbFree
-{
-    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
 
 // Reads one pixel as RGBA.
 void Load(corona::PixelFormat format, const std::uint8_t* p, std::uint8_t rgba[4])
@@ -144,17 +141,17 @@ Image::~Image() = default;
 
 corona::Image* CorOpenImage(const char* fileName, corona::FileFormat /*fileFormat*/)
 {
-    // stb recognises PNG, JPEG, BMP, TGA, GIF, PSD and PNM by content, so the
-    // requested format is only a hint.
-    FilePtr file(crt::fopen(fileName, "rb"));
-    if (!file)
+    // The content decides, so the requested format is only a hint.
+    std::vector<std::uint8_t> bytes;
+    if (!imagedecode::ReadWholeFile(crt::fopen(fileName, "rb"), bytes))
         return nullptr;
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4));
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    imagedecode::Info info;
+    imagedecode::Pixels pixels;
+    std::string error;
+    if (!imagedecode::Decode(bytes, info, pixels, error))
         return nullptr;
-    auto image = std::make_unique<corona::Image>(width, height, corona::PF_R8G8B8A8);
-    std::memcpy(image->getPixels(), pixels.get(), static_cast<std::size_t>(width) * height * 4);
+    auto image = std::make_unique<corona::Image>(info.width, info.height, corona::PF_R8G8B8A8);
+    std::memcpy(image->getPixels(), pixels.get(), static_cast<std::size_t>(info.width) * info.height * 4);
     return image.release();
 }
 

@@ -60,6 +60,9 @@ TEST(Corona, BadFilesAreRefused)
     EXPECT_EQ(CorOpenImage("missing.png", corona::FF_AUTODETECT), nullptr);
     std::ofstream("junk.png", std::ios::binary) << "\x89PNG\r\n\x1a\n truncated";
     EXPECT_EQ(CorOpenImage("junk.png", corona::FF_PNG), nullptr);
+    // A 16-bit PNM header that once drove the decoder out of bounds.
+    std::ofstream("pnm.png", std::ios::binary) << "P6\n16384 16384\n65535\n";
+    EXPECT_EQ(CorOpenImage("pnm.png", corona::FF_AUTODETECT), nullptr);
     EXPECT_EQ(CorCreateImageWithPixels(0, 5, corona::PF_R8G8B8A8, nullptr), nullptr);
     std::unique_ptr<corona::Image> image(CorCreateImage(1, 1, corona::PF_R8G8B8A8));
     EXPECT_FALSE(CorSaveImage("no/such/folder/x.png", corona::FF_PNG, image.get()));
