@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "dxut/dxut.h"
+#include "dxut/dxutgui.h"
 #include "gfx/core/colour.h"
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/gui/guimanager.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
@@ -153,10 +155,11 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
 
 int CZet::CreateManagers(IZetGENDevice*)
 {
-    // The terrain, GUI, particle, height-field and 2D-animation managers are
+    // The terrain, particle, height-field and 2D-animation managers are
     // created here once they exist in the library; the generators device is
     // for the height field.
     m_pCamera = GetFreeCamera();
+    m_pGUIManager = std::make_unique<CZetGUI>(DXUTGetGlobalDialogResourceManager(), &GetLogFile());
 
     // The managers draw on the device created just now; the device hands it
     // to them here, on every creation, and takes it back in ReleaseResources.
@@ -164,6 +167,7 @@ int CZet::CreateManagers(IZetGENDevice*)
     m_pCamera->SetDevice(GetDevice());
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
+    DXUTGetGlobalDialogResourceManager()->OnCreateDevice(GetDevice());
 
     m_Text.Allocate();
 
@@ -210,6 +214,7 @@ int CZet::OnResetDevice(int width, int height)
     m_Fonts.OnResetDevice();
     m_Text.ClearWideQueue();
     m_pSpriteManager->OnResetDevice();
+    DXUTGetGlobalDialogResourceManager()->OnResetDevice();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -218,8 +223,8 @@ int CZet::OnLostDevice()
 {
     m_Fonts.OnLostDevice();
     m_pSpriteManager->OnLostDevice();
-    // The framework's settings dialog has no device objects of its own yet,
-    // so there is nothing to tell it.
+    // The dialogs' fonts and sprite, the settings dialog's among them.
+    DXUTGetGlobalDialogResourceManager()->OnLostDevice();
     return ZET_OK;
 }
 
@@ -228,7 +233,9 @@ int CZet::ReleaseResources()
     m_Text.Free();
     m_Fonts.Release();
     m_Text.Clear();
-    // The GUI and terrain managers would be deleted here.
+    m_pGUIManager.reset();
+    DXUTGetGlobalDialogResourceManager()->OnDestroyDevice();
+    // The terrain manager would be deleted here.
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);
@@ -391,7 +398,7 @@ D3DCOLOR CZet::SetClearColor(const float* rgba)
 
 IZetGUIManager* CZet::GetGUIManager()
 {
-    return m_pGUIManager;
+    return m_pGUIManager.get();
 }
 
 IZetTextureManager* CZet::GetTextureManager()

@@ -13,6 +13,8 @@
 // thread that runs MainLoop; the device takes no lock.
 #pragma once
 
+#include <memory>
+
 #include "d3dx/d3dx9.h"
 #include "gfx/core/fontlist.h"
 #include "gfx/core/screenshot.h"
@@ -132,7 +134,7 @@ private:
     // stay null and the getters hand out null. The terrain editor likewise.
     // The texture and sprite managers are taken at construction, the camera
     // by CreateManagers.
-    IZetGUIManager* m_pGUIManager = nullptr;
+    std::unique_ptr<IZetGUIManager> m_pGUIManager;
     CZetTexturePool* m_pTextureManager = nullptr;
     CZetSpriteManager* m_pSpriteManager = nullptr;
     IZetTerrainManager* m_pTerrainManager = nullptr;
