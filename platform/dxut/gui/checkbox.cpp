@@ -40,7 +40,7 @@ void CDXUTCheckBox::Render(float)
     box.m_textureColor.Blend(state);
     box.m_fontColor.Blend(state);
     m_dialog->DrawSprite(&box, &m_buttonRect);
-    m_dialog->DrawText(m_text, &box, &m_textRect, true);
+    m_dialog->DrawText(m_text, &box, &m_textRect);
     CDXUTElement& mark = m_elements[1];
     mark.m_textureColor.Blend(m_checked ? state : UINT{DXUT_STATE_HIDDEN});
     if (m_checked)

@@ -106,6 +106,7 @@ void CDXUTDialog::InitDefaultElements()
     using namespace dxut_skin;
     const D3DCOLOR white = D3DCOLOR_ARGB(255, 255, 255, 255);
     const D3DCOLOR dark = D3DCOLOR_ARGB(255, 16, 16, 16);
+    const D3DCOLOR label = D3DCOLOR_ARGB(255, 20, 24, 36);
     CDXUTElement element;
     auto add = [this](UINT type, UINT index, const CDXUTElement& e) { SetDefaultElement(type, index, &e); };
 
@@ -114,8 +115,10 @@ void CDXUTDialog::InitDefaultElements()
 
     // Static.
     element = {};
-    element.SetFont(0, white, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    element.m_fontColor.m_states[DXUT_STATE_DISABLED] = D3DCOLOR_ARGB(200, 200, 200, 200);
+    // Labels are dark, for the light scenes the engine's programs clear to,
+    // and run past their control's right edge rather than being cut.
+    element.SetFont(0, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    element.m_fontColor.m_states[DXUT_STATE_DISABLED] = D3DCOLOR_ARGB(200, 110, 110, 110);
     add(DXUT_CONTROL_STATIC, 0, element);
 
     // Button: the face, then the lighter face over it for mouse over, focus and press.
@@ -140,8 +143,8 @@ void CDXUTDialog::InitDefaultElements()
         element.SetTexture(0, &box, white);
         element.m_textureColor.m_states[DXUT_STATE_MOUSEOVER] = D3DCOLOR_ARGB(255, 215, 230, 255);
         element.m_textureColor.m_states[DXUT_STATE_PRESSED] = D3DCOLOR_ARGB(255, 190, 210, 255);
-        element.SetFont(0, white, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        element.m_fontColor.m_states[DXUT_STATE_DISABLED] = D3DCOLOR_ARGB(200, 200, 200, 200);
+        element.SetFont(0, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        element.m_fontColor.m_states[DXUT_STATE_DISABLED] = D3DCOLOR_ARGB(200, 110, 110, 110);
         add(type, 0, element);
         element = {};
         element.SetTexture(0, &mark, white);

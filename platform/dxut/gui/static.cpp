@@ -15,7 +15,7 @@ void CDXUTStatic::Render(float)
         return;
     CDXUTElement& element = m_elements[0];
     element.m_fontColor.Blend(m_enabled ? DXUT_STATE_NORMAL : DXUT_STATE_DISABLED);
-    m_dialog->DrawText(m_text, &element, &m_boundingBox, true);
+    m_dialog->DrawText(m_text, &element, &m_boundingBox);
 }
 
 HRESULT CDXUTStatic::GetTextCopy(LPWSTR buffer, UINT count) const
