@@ -12,6 +12,7 @@
 #include "dxut/dxut.h"
 #include "dxut/dxutgui.h"
 #include "dxut/gui/skin.h"
+#include "settingsdialog.h"
 #include "win32/cursor.h"
 #include "win32/keys.h"
 #include "win32/window.h"
@@ -23,6 +24,14 @@ constexpr UINT kHeight = 240;
 
 CDXUTDialog* g_dialog = nullptr;
 std::vector<std::pair<UINT, int>> g_events;
+int g_hostMessages = 0;
+int g_resets = 0;
+
+HRESULT CountReset(int, int)
+{
+    ++g_resets;
+    return S_OK;
+}
 
 void RecordEvent(UINT event, int id)
 {
@@ -32,6 +41,7 @@ void RecordEvent(UINT event, int id)
 // As a host does it: the dialog sees every message first.
 LRESULT OfferToDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
+    ++g_hostMessages;
     if (g_dialog != nullptr && g_dialog->MsgProc(window, message, wParam, lParam))
         *noFurtherProcessing = true;
     return 0;
@@ -50,6 +60,7 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(DXUTInitWithArgs({"-headless", "-noerrormsgboxes"}), S_OK);
         DXUTSetCallbackMsgProc(&OfferToDialog);
+        DXUTSetCallbackDeviceReset(&CountReset);
         ASSERT_EQ(DXUTCreateWindow(L"dialog test"), S_OK);
         ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, kWidth, kHeight), S_OK);
     }
@@ -478,5 +489,43 @@ TEST_F(DialogPixels, BackgroundCornersCaptionAndFilledRectangles)
     EXPECT_EQ(At(30, 22), 0u);
     EXPECT_EQ(At(20, 25), 0u);
     EXPECT_EQ(At(9, 22), 0u);
+}
+
+// The framework's settings dialog, headless: drawn over its clear colour,
+// the only receiver of messages while shown, Escape cancels, and OK resets
+// the device with the size chosen.
+TEST_F(DialogPixels, SettingsDialogDrawsTakesTheMessagesAndAppliesItsSize)
+{
+    g_dialog = nullptr;
+    DXUTSetShowSettingsDialog(true);
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00003F3Fu, 1.0f, 0);
+    dxut::RenderSettingsDialog(0.0f);
+    pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(At(2, 2), 0x003F3Fu);
+    // The dialog (360 x 200) is centred; its caption band lies along its top.
+    EXPECT_TRUE(Near(At(300, 25), 0x283C64u)) << std::hex << At(300, 25);
+
+    const int hostBefore = g_hostMessages;
+    Send(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(DXUTGetShowSettingsDialog()) << "Escape is Cancel";
+    EXPECT_EQ(g_hostMessages, hostBefore) << "the host saw nothing while the dialog was shown";
+    EXPECT_EQ(DXUTGetBackBufferSurfaceDesc()->Width, kWidth);
+
+    // Tab twice reaches the size box (the static takes no focus), Down picks
+    // the next size, Enter presses OK.
+    DXUTSetShowSettingsDialog(true);
+    const int resetsBefore = g_resets;
+    Send(WM_KEYDOWN, VK_TAB, 0);
+    Send(WM_KEYDOWN, VK_TAB, 0);
+    Send(WM_KEYDOWN, VK_DOWN, 0);
+    Send(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(DXUTGetShowSettingsDialog());
+    EXPECT_EQ(g_resets, resetsBefore + 1);
+    EXPECT_EQ(DXUTGetBackBufferSurfaceDesc()->Width, 640u);
+    EXPECT_EQ(DXUTGetBackBufferSurfaceDesc()->Height, 480u);
+    ASSERT_EQ(dxut::ApplyDeviceSettings(kWidth, kHeight, true, false), S_OK);
+    EXPECT_EQ(DXUTGetBackBufferSurfaceDesc()->Width, kWidth);
 }
 } // namespace
