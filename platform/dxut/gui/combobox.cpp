@@ -69,8 +69,9 @@ void CDXUTComboBox::RemoveItem(UINT index)
         return;
     m_items.erase(m_items.begin() + index);
     m_scrollBar.SetTrackRange(0, static_cast<int>(m_items.size()));
-    if (m_selected >= static_cast<int>(m_items.size()))
-        m_selected = static_cast<int>(m_items.size()) - 1;
+    // The selection stays on its item; a removed selection falls to the one after it.
+    if (static_cast<int>(index) < m_selected || m_selected >= static_cast<int>(m_items.size()))
+        --m_selected;
     m_focused = m_selected;
 }
 

@@ -388,7 +388,6 @@ void CDXUTEditBox::Render(float)
         m_dialog->DrawRect(&band, m_selBackColor);
     }
     field.m_fontColor.m_current = m_textColor;
-    field.m_textFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     m_dialog->DrawText(m_buffer.c_str() + std::min<std::size_t>(m_buffer.size(), static_cast<std::size_t>(m_firstVisible)),
                        &field, &m_textRect);
     if (m_hasFocus)

@@ -79,8 +79,8 @@ void CDXUTListBox::RemoveItem(int index)
         return;
     m_items.erase(m_items.begin() + index);
     m_scrollBar.SetTrackRange(0, static_cast<int>(m_items.size()));
-    if (m_selected >= static_cast<int>(m_items.size()))
-        m_selected = static_cast<int>(m_items.size()) - 1;
+    if (index < m_selected || m_selected >= static_cast<int>(m_items.size()))
+        --m_selected;
 }
 
 void CDXUTListBox::RemoveAllItems()

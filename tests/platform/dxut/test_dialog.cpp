@@ -259,7 +259,9 @@ TEST_F(Dialog, ComboBoxOpensSelectsAndTakesTheWheel)
     Wheel(50, 20, -1);
     EXPECT_EQ(box->GetSelectedData(), &data[2]);
     EXPECT_EQ(g_events.size(), 2u);
-    box->RemoveItem(2);
+    box->RemoveItem(0);
+    EXPECT_EQ(box->GetSelectedData(), &data[2]) << "the selection stays on its item";
+    box->RemoveItem(1);
     EXPECT_EQ(box->GetSelectedData(), &data[1]);
     box->RemoveAllItems();
     EXPECT_EQ(box->GetSelectedItem(), nullptr);
