@@ -100,3 +100,4 @@ void BM_EmptyFrame(benchmark::State& state)
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PanelFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_MAIN();
