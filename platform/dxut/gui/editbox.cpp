@@ -390,6 +390,19 @@ void CDXUTEditBox::Render(float)
     field.m_fontColor.m_current = m_textColor;
     m_dialog->DrawText(m_buffer.c_str() + std::min<std::size_t>(m_buffer.size(), static_cast<std::size_t>(m_firstVisible)),
                        &field, &m_textRect);
+    if (m_caret != m_selStart)
+    {
+        // The selected part again, in its own colour, over the band.
+        const int first = std::max(std::min(m_caret, m_selStart), m_firstVisible);
+        const int last = std::max(m_caret, m_selStart);
+        if (last > first)
+        {
+            const RECT part{XFromPosition(first), m_textRect.top, m_textRect.right, m_textRect.bottom};
+            field.m_fontColor.m_current = m_selTextColor;
+            m_dialog->DrawText(m_buffer.c_str() + first, &field, &part, false, last - first);
+            field.m_fontColor.m_current = m_textColor;
+        }
+    }
     if (m_hasFocus)
     {
         const RECT caret{caretX, m_textRect.top + 2, caretX + 2, m_textRect.bottom - 2};
