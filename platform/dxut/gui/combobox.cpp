@@ -186,9 +186,10 @@ bool CDXUTComboBox::HandleKeyboard(UINT message, WPARAM wParam, LPARAM)
     case VK_RETURN:
         if (m_opened)
         {
+            // Closed before the event: its receiver may remove the dialog.
+            m_opened = false;
             if (m_focused >= 0 && m_selected != m_focused)
                 Select(m_focused, true);
-            m_opened = false;
             return true;
         }
         return false;

@@ -291,6 +291,31 @@ TEST_F(GUIManager, WrongIdsGiveTheFailureValueInEveryFamily)
     EXPECT_EQ(gui.Reserved(1, 2), 0);
 }
 
+// An owner may close its dialog from the event function (a file dialog's OK
+// does): the kit touches nothing of the dialog after sending the event.
+CZetGUI* g_closing = nullptr;
+int g_closingDialog = -1;
+void CloseOnEvent(UINT, int)
+{
+    g_closing->ReleaseDialog(g_closingDialog);
+}
+
+TEST_F(GUIManager, TheEventFunctionMayReleaseTheDialog)
+{
+    for (const bool useButton : {true, false})
+    {
+        g_closingDialog = MakeDialog();
+        g_closing = &gui;
+        gui.SetCallback(g_closingDialog, &CloseOnEvent);
+        if (useButton)
+            gui.AddButton(g_closingDialog, 1, L"OK", 0, 0, 50, 20, 0, false);
+        else
+            gui.AddCheckBox(g_closingDialog, 1, L"close", 0, 0, 50, 20, false, 0, false);
+        Click(g_closingDialog, 5, 5);
+        EXPECT_EQ(gui.GetDialog(g_closingDialog), nullptr);
+    }
+}
+
 TEST_F(GUIManager, ASkinThatCannotBeLoadedIsReportedAsFalse)
 {
     int d = -1;
