@@ -300,8 +300,18 @@ TEST_F(Dialog, ListBoxSelectsSingleAndMultipleAndSendsItsEvents)
     EXPECT_EQ(list->GetSelectedIndex(-1), 2);
     EXPECT_EQ(list->GetSelectedIndex(2), 4);
     EXPECT_EQ(list->GetSelectedIndex(4), -1);
+    // The wheel scrolls the list by three lines a notch, the selection stays.
+    for (int i = 0; i < 20; ++i)
+        list->AddItem(L"more", nullptr);
+    dialog.OnRender(0.0f);
+    const LONG firstTop = list->GetItem(0)->rcActive.top;
+    const std::size_t before = g_events.size();
+    Wheel(50, 60, -1);
+    dialog.OnRender(0.0f);
+    EXPECT_EQ(list->GetItem(3)->rcActive.top, firstTop) << "item 3 is the first shown";
+    EXPECT_EQ(g_events.size(), before);
     list->RemoveItem(0);
-    EXPECT_EQ(list->GetSize(), 4);
+    EXPECT_EQ(list->GetSize(), 24);
     list->RemoveAllItems();
     EXPECT_EQ(list->GetSelectedItem(), nullptr);
 }
