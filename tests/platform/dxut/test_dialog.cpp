@@ -384,6 +384,24 @@ TEST_F(Dialog, ATextureThatCannotBeReadIsRefused)
     EXPECT_EQ(dialog.GetTexture(1), nullptr);
     EXPECT_EQ(dialog.SetTexture(1, SkinPath().c_str()), S_OK);
     EXPECT_NE(dialog.GetTexture(1), nullptr);
+    // The block-compressed variant of the skin reads as the same picture.
+    std::wstring dxt5 = SkinPath();
+    dxt5.replace(dxt5.size() - 4, 4, L"-DXT5.dds");
+    ASSERT_EQ(dialog.SetTexture(2, dxt5.c_str()), S_OK);
+    const DXUTTextureNode* node = dialog.GetTexture(2);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_width, 256u);
+    EXPECT_EQ(node->m_height, 256u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(node->m_texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto texel = [&](int x, int y)
+    { return reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x]; };
+    const DWORD face = texel(64, 16), field = texel(64, 208), clear = texel(220, 60);
+    node->m_texture->UnlockRect(0);
+    EXPECT_LE(std::abs(static_cast<int>(face & 0xFF) - static_cast<int>(dxut_skin::kButtonFace & 0xFF)), 8) << std::hex << face;
+    EXPECT_EQ(face >> 24, 0xFFu);
+    EXPECT_LE(std::abs(static_cast<int>(field & 0xFF) - static_cast<int>(dxut_skin::kFieldFace & 0xFF)), 8) << std::hex << field;
+    EXPECT_EQ(clear >> 24, 0u) << "the unused parts stay transparent";
 }
 
 // ---- drawing ----
