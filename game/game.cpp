@@ -118,8 +118,8 @@ bool CGame::InitWindow()
 
 bool CGame::CallKxDevice()
 {
-    // The dialog joins when the graphics device has a GUI manager; until then
-    // the game runs without it.
+    // The panel: a graphics device without a GUI manager, or a skin that
+    // cannot be loaded, leaves the game running without it.
     IZetGUIManager* gui = m_pGFXDevice != nullptr ? m_pGFXDevice->GetGUIManager() : nullptr;
     if (gui != nullptr)
     {

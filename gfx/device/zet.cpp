@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "dxut/dxut.h"
+#include "dxut/dxutgui.h"
 #include "gfx/anim2d/animation2d.h"
 #include "gfx/core/colour.h"
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/gui/guimanager.h"
 #include "gfx/particles/particlesystemmanager.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
@@ -155,9 +157,10 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
 
 int CZet::CreateManagers(IZetGENDevice*)
 {
-    // The terrain, GUI and height-field managers are created here once they
-    // exist in the library; the generators device is for the height field.
+    // The terrain and height-field managers are created here once they exist
+    // in the library; the generators device is for the height field.
     m_pCamera = GetFreeCamera();
+    m_pGUIManager = std::make_unique<CZetGUI>(DXUTGetGlobalDialogResourceManager(), &GetLogFile());
 
     // The managers draw on the device created just now; the device hands it
     // to them here, on every creation, and takes it back in ReleaseResources.
@@ -165,15 +168,16 @@ int CZet::CreateManagers(IZetGENDevice*)
     m_pCamera->SetDevice(GetDevice());
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
+    DXUTGetGlobalDialogResourceManager()->OnCreateDevice(GetDevice());
 
     // A device made again keeps the emitters and animations; they only
     // learn the new device.
     if (m_pParticleSystem == nullptr)
-        m_pParticleSystem = new CParticleSystemManager;
+        m_pParticleSystem = std::make_unique<CParticleSystemManager>();
     m_pParticleSystem->SetDevice(GetDevice());
     m_pParticleSystem->SetLog(&GetLogFile());
     if (m_pAnimation2D == nullptr)
-        m_pAnimation2D = new CAnimation2D;
+        m_pAnimation2D = std::make_unique<CAnimation2D>();
     m_pAnimation2D->SetSpriteManager(m_pSpriteManager);
 
     m_Text.Allocate();
@@ -225,6 +229,7 @@ int CZet::OnResetDevice(int width, int height)
     // default pool: dropped when the device was lost, made again here.
     if (m_pParticleSystem != nullptr)
         m_pParticleSystem->OnResetDevice();
+    DXUTGetGlobalDialogResourceManager()->OnResetDevice();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -235,8 +240,8 @@ int CZet::OnLostDevice()
     m_pSpriteManager->OnLostDevice();
     if (m_pParticleSystem != nullptr)
         m_pParticleSystem->OnLostDevice();
-    // The framework's settings dialog has no device objects of its own yet,
-    // so there is nothing to tell it.
+    // The dialogs' fonts and sprite, the settings dialog's among them.
+    DXUTGetGlobalDialogResourceManager()->OnLostDevice();
     return ZET_OK;
 }
 
@@ -245,17 +250,17 @@ int CZet::ReleaseResources()
     m_Text.Free();
     m_Fonts.Release();
     m_Text.Clear();
-    // The GUI and terrain managers would be deleted here.
+    m_pGUIManager.reset();
+    DXUTGetGlobalDialogResourceManager()->OnDestroyDevice();
+    // The terrain manager would be deleted here.
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);
     if (m_pCamera != nullptr)
         m_pCamera->SetDevice(nullptr);
     m_Shaders.Release();
-    delete m_pParticleSystem;
-    m_pParticleSystem = nullptr;
-    delete m_pAnimation2D;
-    m_pAnimation2D = nullptr;
+    m_pParticleSystem.reset();
+    m_pAnimation2D.reset();
     // The height field would be deleted here.
     return ZET_OK;
 }
@@ -412,7 +417,7 @@ D3DCOLOR CZet::SetClearColor(const float* rgba)
 
 IZetGUIManager* CZet::GetGUIManager()
 {
-    return m_pGUIManager;
+    return m_pGUIManager.get();
 }
 
 IZetTextureManager* CZet::GetTextureManager()
@@ -437,7 +442,7 @@ IZetTerrainEditor* CZet::GetTerrainEditor()
 
 IZetParticleSystem* CZet::GetParticleSystemManager()
 {
-    return m_pParticleSystem;
+    return m_pParticleSystem.get();
 }
 
 IZetCamController* CZet::GetCamera()
@@ -452,7 +457,7 @@ IZetHeightfield* CZet::GetHeightfield()
 
 IZetAnimationManager2D* CZet::GetAnimation2DManager()
 {
-    return m_pAnimation2D;
+    return m_pAnimation2D.get();
 }
 
 int CZet::CreateVShader(const void* source, UINT length, bool fromFile, bool precompiled, int* pIndex)

@@ -13,6 +13,8 @@
 // thread that runs MainLoop; the device takes no lock.
 #pragma once
 
+#include <memory>
+
 #include "d3dx/d3dx9.h"
 #include "gfx/core/fontlist.h"
 #include "gfx/core/screenshot.h"
@@ -134,15 +136,15 @@ private:
     // pointers stay null and the getters hand out null. The terrain editor likewise.
     // The texture and sprite managers are taken at construction, the camera
     // by CreateManagers.
-    IZetGUIManager* m_pGUIManager = nullptr;
+    std::unique_ptr<IZetGUIManager> m_pGUIManager;
     CZetTexturePool* m_pTextureManager = nullptr;
     CZetSpriteManager* m_pSpriteManager = nullptr;
     IZetTerrainManager* m_pTerrainManager = nullptr;
     IZetTerrainEditor* m_pTerrainEditor = nullptr;
-    CParticleSystemManager* m_pParticleSystem = nullptr; // owned, made by CreateManagers
+    std::unique_ptr<CParticleSystemManager> m_pParticleSystem; // made by CreateManagers
     CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
-    CAnimation2D* m_pAnimation2D = nullptr; // owned, made by CreateManagers
+    std::unique_ptr<CAnimation2D> m_pAnimation2D; // made by CreateManagers
 
     D3DXMATRIX m_Projection;
     D3DXMATRIX m_View;

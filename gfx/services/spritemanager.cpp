@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include "dxut/dxutgui.h"
+#include "gfx/core/colour.h"
 #include "gfx/core/logfile.h"
 #include "gfx/services/texturemanager.h"
 
@@ -372,13 +374,17 @@ void CZetSpriteManager::DrawPixel(ZetVector pos, float red, float green, float b
 void CZetSpriteManager::DrawRectangle(ZetVector pos, int width, int height, const D3DXCOLOR* colour,
                                       bool filled)
 {
+    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
     if (filled)
     {
-        // Filled rectangles are drawn by the dialog kit's DrawRect, which
-        // arrives with the GUI manager; until then they draw nothing.
+        // A dialog at the origin draws in screen coordinates; it allocates
+        // nothing until a control is added, so one per call costs nothing.
+        const D3DXCOLOR c = colour != nullptr ? *colour : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
+        const RECT rect{x, y, x + width, y + height};
+        CDXUTDialog dialog;
+        dialog.DrawRect(&rect, ZetPackColour(c.r, c.g, c.b, c.a));
         return;
     }
-    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
     const int points[10] = {x, y, x + width, y, x + width, y + height, x, y + height, x, y};
     const D3DXCOLOR c = colour != nullptr ? *colour : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
     RenderLine(points, 5, c.r, c.g, c.b, c.a, pos.z);

@@ -221,12 +221,16 @@ TEST_F(VandraRun, ScreenshotShowsTheSimulatedFieldAndTheStatistics)
                 blue += picture.IsBall(x, y) ? 1 : 0;
         EXPECT_GE(blue, 6) << "no ball sprite around (" << spot.x << ", " << spot.y << ")";
     }
-    // ... and nowhere else.
+    // ... and nowhere else but in the panel's marks (the ticked radio button
+    // and check box), which are blue too.
+    EXPECT_TRUE(picture.IsBall(20, 40)) << "the dot of the clustering radio button";
+    EXPECT_TRUE(picture.IsBall(711, 21)) << "the tick of \"B\u00E4lle sichtbar\"";
     int strayBlue = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
-            if (!picture.IsBall(x, y))
+            const bool inPanel = (x >= 10 && x < 30 && y >= 10 && y < 50) || (x >= 700 && x < 720 && y >= 10 && y < 30);
+            if (!picture.IsBall(x, y) || inPanel)
                 continue;
             const bool inSomeBall =
                 std::any_of(spots.begin(), spots.end(),

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "backend.h"
+#include "dxut/dxutgui.h"
 #include "state.h"
 
 namespace dxut
@@ -76,6 +77,8 @@ void Cleanup3DEnvironment()
         if (s.callbacks.deviceDestroyed)
             InDeviceCallback([&] { s.callbacks.deviceDestroyed(); });
     }
+    // Whatever the host left of the dialogs' fonts and sprite goes with the device.
+    DXUTGetGlobalDialogResourceManager()->OnDestroyDevice();
     if (s.device != nullptr)
     {
         s.device->Release();
@@ -99,12 +102,15 @@ HRESULT Reset3DEnvironment()
     }
     // The window follows first so that its size messages come while the
     // framework still ignores them.
+    // The dialogs' sprite keeps a default-pool buffer that would stop the reset.
+    DXUTGetGlobalDialogResourceManager()->OnLostDevice();
     s.ignoreSizeChange = true;
     backend.ApplyWindowMode(s.settings.pp);
     HRESULT hr = backend.ResetDevice(s.settings.pp, s.backBufferDesc);
     s.ignoreSizeChange = false;
     if (FAILED(hr))
         return hr;
+    DXUTGetGlobalDialogResourceManager()->OnResetDevice();
     // Reset returns every render state to its default, solid fill included.
     s.wireframe = false;
     if (s.settings.pp.Windowed)
@@ -285,6 +291,9 @@ HRESULT DXUTCreateDevice(UINT adapterOrdinal, bool windowed, int suggestedWidth,
 
     const int width = static_cast<int>(s.backBufferDesc.Width);
     const int height = static_cast<int>(s.backBufferDesc.Height);
+    // The framework's own dialog draws with the shared resources too.
+    if (s.device != nullptr)
+        DXUTGetGlobalDialogResourceManager()->OnCreateDevice(s.device);
     if (s.callbacks.deviceCreated)
     {
         hr = dxut::InDeviceCallback([&] { return s.callbacks.deviceCreated(width, height); });

@@ -1,5 +1,6 @@
 // One pass of the main loop when no message is waiting.
 #include "backend.h"
+#include "settingsdialog.h"
 #include "state.h"
 
 namespace dxut
@@ -75,7 +76,10 @@ void RunFramePass()
     if (s.showSettingsDialog)
     {
         if (!s.renderingPause.Paused())
+        {
             backend.Clear(kSettingsDialogClear);
+            RenderSettingsDialog(elapsed);
+        }
     }
     else
     {

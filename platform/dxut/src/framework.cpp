@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend.h"
+#include "settingsdialog.h"
 #include "state.h"
 #include "win32/errors.h"
 #include "win32/headless.h"
@@ -340,8 +341,9 @@ int DXUTGetFrameCount()
 
 void DXUTSetShowSettingsDialog(bool show)
 {
-    // The dialog kit the settings dialog is built from does not exist yet;
-    // the flag alone decides what frames and messages do.
+    // Shown with the settings in use at that moment.
+    if (show && !GetState().showSettingsDialog)
+        dxut::RefreshSettingsDialog();
     GetState().showSettingsDialog = show;
 }
 bool DXUTGetShowSettingsDialog()

@@ -2,6 +2,7 @@
 // framework's own handling and its default hot keys.
 #include "backend.h"
 #include "hotkeys.h"
+#include "settingsdialog.h"
 #include "state.h"
 #include "win32/keys.h"
 
@@ -67,7 +68,10 @@ void PaintOneFrame(State& s)
         return;
     Backend& backend = CurrentBackend();
     if (s.showSettingsDialog)
+    {
         backend.Clear(kSettingsDialogClear);
+        RenderSettingsDialog(s.elapsed);
+    }
     else if (s.callbacks.frameRender)
         s.callbacks.frameRender(s.time, s.elapsed);
     if (s.shutDown || !s.deviceCreated)
@@ -179,8 +183,10 @@ LRESULT DXUTStaticWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
     if (s.showSettingsDialog)
     {
-        // The settings dialog alone would see the message; it is not built
-        // yet, so nothing consumes it and the framework's handling follows.
+        // The settings dialog alone sees the message; what it does not use
+        // goes on to the framework's own handling (keypad 0 hides it again).
+        if (dxut::SettingsDialogMsgProc(hWnd, uMsg, wParam, lParam))
+            return 0;
     }
     else
     {

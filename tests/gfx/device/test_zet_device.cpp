@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "gfx/include/zetguimanager.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
@@ -296,6 +297,7 @@ TEST_F(ZetDevice, ReleasingResourcesTwiceIsHarmless)
     ASSERT_EQ(m_Zet.CreateFont(12, 0, 400, false, L"ARIAL", &font), S_OK);
     ASSERT_EQ(m_Zet.QueueText(font, 0, 0, 0, 1, 1, 1, 1, "x"), 0);
     EXPECT_EQ(m_Zet.ReleaseResources(), 0);
+    EXPECT_EQ(m_Zet.GetGUIManager(), nullptr) << "deleted with the other managers";
     EXPECT_EQ(m_Zet.GetFontCount(), 0);
     EXPECT_FALSE(m_Zet.GetTextQueue().IsAllocated());
     EXPECT_EQ(m_Zet.GetShaderTable().GetVShader(0), nullptr);
@@ -314,7 +316,12 @@ TEST_F(ZetDevice, HandsOutTheServicesAndDrivesThem)
     ASSERT_NE(m_Zet.GetTextureManager(), nullptr);
     ASSERT_NE(m_Zet.GetSpriteManager(), nullptr);
     ASSERT_NE(m_Zet.GetCamera(), nullptr);
-    EXPECT_EQ(m_Zet.GetGUIManager(), nullptr);
+    // The GUI manager is the device's own, made with the other managers.
+    IZetGUIManager* gui = m_Zet.GetGUIManager();
+    ASSERT_NE(gui, nullptr);
+    int dialog = -1;
+    EXPECT_EQ(gui->CreateDialog(&dialog), 0);
+    EXPECT_EQ(dialog, 0);
 
     // Render2D flushes the sprites queued this frame and takes the camera's view.
     const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};

@@ -465,8 +465,7 @@ TEST_F(SpriteManager, LinesRectangleOutlinePixelAndCircle)
             const int points[6] = {4, 4, 28, 4, 28, 12};
             sprites->RenderLine(points, 3, 1, 0, 0, 1, 0);
             sprites->DrawRectangle(ZetVector(36.7f, 4.2f, 0), 20, 10, &kGreenColour, false);
-            sprites->DrawRectangle(ZetVector(36, 30, 0), 20, 10, &kGreenColour,
-                                   true); // not built yet: nothing
+            sprites->DrawRectangle(ZetVector(36.9f, 30.2f, 0), 20, 10, &kGreenColour, true);
             sprites->DrawPixel(ZetVector(2.9f, 60.5f, 0), 0, 0, 1, 1);
             sprites->DrawCircle(ZetVector(16, 40, 0), 10, 1, 1, 1, 1, 33);
         });
@@ -480,7 +479,13 @@ TEST_F(SpriteManager, LinesRectangleOutlinePixelAndCircle)
     EXPECT_TRUE(LitNear(36, 9));
     EXPECT_TRUE(LitNear(56, 9));
     EXPECT_FALSE(Lit(46, 9));
-    EXPECT_EQ(At(46, 35), kBlack) << "filled rectangles wait for the dialog kit";
+    // Filled from the truncated corner (36, 30) to (56, 40): exactly its pixels.
+    EXPECT_EQ(At(46, 35), kGreen);
+    EXPECT_EQ(At(36, 30), kGreen);
+    EXPECT_EQ(At(55, 39), kGreen);
+    EXPECT_EQ(At(35, 35), kBlack);
+    EXPECT_EQ(At(56, 35), kBlack);
+    EXPECT_EQ(At(46, 40), kBlack);
     // The pixel at the truncated position.
     EXPECT_TRUE(LitNear(2, 60));
     // The circle starts at (x, y + radius) and passes the four extremes.

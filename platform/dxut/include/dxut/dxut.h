@@ -142,9 +142,10 @@ float DXUTGetFPS();
 // Frames presented (or passed while rendering is paused) since the device was created.
 int DXUTGetFrameCount();
 
-// The device settings dialog "Zet-Engine Options". The dialog kit it is made
-// of does not exist yet: while the flag is set, frames show only the clear
-// colour 0x00003F3F and the host's callbacks see no messages.
+// The device settings dialog "Zet-Engine Options" (window size, windowed or
+// full screen, vertical sync; OK resets the device with them). While it is
+// shown, frames clear to 0x00003F3F and draw only the dialog, no frame
+// callback runs, and the dialog alone receives the window messages.
 void DXUTSetShowSettingsDialog(bool show);
 bool DXUTGetShowSettingsDialog();
 

@@ -1,0 +1,108 @@
+// Vandra end to end in a real X window on Xvfb, driven with real X input
+// (xdotool) and read from screen grabs (xwd): the panel's check box, slider
+// and radio buttons change what is drawn, keypad 0 shows the settings
+// dialog, and its OK gives the window a new size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dxut/gui/skin.h"
+#include "support/tempfolder.h"
+#include "support/xwdimage.h"
+
+namespace
+{
+using zet_test::XwdImage;
+
+bool Have(const char* program)
+{
+    const std::string command = std::string("command -v ") + program + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool Near(std::uint32_t actual, std::uint32_t expected, int tolerance = 12)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) >
+            tolerance)
+            return false;
+    return true;
+}
+
+// Pixels of the blue balls in the field below the text lines.
+int BallPixels(const XwdImage& image, std::uint32_t width = 1024, std::uint32_t height = 768, std::uint32_t left = 0)
+{
+    int count = 0;
+    for (std::uint32_t y = 230; y < height; ++y)
+        for (std::uint32_t x = left; x < width; ++x)
+        {
+            const std::uint32_t c = image.At(x, y);
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            if (b >= 140 && r < 110 && b > g + 50)
+                ++count;
+        }
+    return count;
+}
+
+bool RegionsDiffer(const XwdImage& a, const XwdImage& b, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                   std::uint32_t y1)
+{
+    for (std::uint32_t y = y0; y < y1; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return true;
+    return false;
+}
+
+TEST(VandraOnXvfb, ThePanelAndTheSettingsDialogAnswerRealInput)
+{
+    if (!Have("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb; tools/install-deps.sh installs it)";
+    if (!Have("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+    ASSERT_TRUE(Have("xwd")) << "xwd is missing (package x11-apps; tools/install-deps.sh installs it)";
+
+    zet_test::TempFolder folder;
+    const std::string out = std::filesystem::current_path().string();
+    const std::string command = std::string("timeout 180 xvfb-run -a -s '-screen 0 1280x1024x24' bash '") +
+                                VANDRA_XVFB_SCRIPT + "' '" + VANDRA_PATH + "' '" + out + "' > xvfb.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << zet_test::ReadFile("xvfb.log") << zet_test::ReadFile("vandra.log");
+
+    XwdImage start, unticked, slider, bruteForce, settings, resized;
+    for (auto [image, name] : {std::pair{&start, "start"}, std::pair{&unticked, "unticked"},
+                               std::pair{&slider, "slider"}, std::pair{&bruteForce, "bruteforce"},
+                               std::pair{&settings, "settings"}, std::pair{&resized, "resized"}})
+        ASSERT_TRUE(image->Load(out + "/" + name + ".xwd")) << name << ": " << image->Error();
+
+    // 100 balls at first; none once "Bälle sichtbar" is unticked.
+    const int startBalls = BallPixels(start);
+    EXPECT_GT(startBalls, 1000);
+    EXPECT_LT(BallPixels(unticked), 10);
+    // The slider dragged to its right end: 500 balls, visible again.
+    EXPECT_GT(BallPixels(slider), 3 * startBalls);
+    // Brute force chosen: its radio button holds the dot, the other is empty,
+    // and the statistics lines show the new pass.
+    EXPECT_TRUE(Near(bruteForce.At(20, 20), dxut_skin::kMark, 30)) << std::hex << bruteForce.At(20, 20);
+    EXPECT_FALSE(Near(bruteForce.At(20, 40), dxut_skin::kMark, 30)) << std::hex << bruteForce.At(20, 40);
+    EXPECT_TRUE(RegionsDiffer(slider, bruteForce, 0, 60, 420, 220));
+
+    // Keypad 0: the settings dialog alone, over its clear colour, with its caption band.
+    EXPECT_TRUE(Near(settings.At(900, 700), 0x003F3F, 2)) << std::hex << settings.At(900, 700);
+    EXPECT_TRUE(Near(settings.At(600, 290), 0x283C64, 8)) << std::hex << settings.At(600, 290);
+    EXPECT_EQ(BallPixels(settings, 320), 0) << "left of the dialog";
+    EXPECT_EQ(BallPixels(settings, 1024, 768, 700), 0) << "right of the dialog";
+
+    // OK with the size one up the list: the window is 800 x 600 and the game
+    // runs in it again, panel and all.
+    const std::string geometry = zet_test::ReadFile("geometry");
+    EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+    EXPECT_GT(BallPixels(resized, 800, 600), 1000);
+    EXPECT_TRUE(Near(resized.At(703, 13), dxut_skin::kBoxFace)) << std::hex << resized.At(703, 13);
+    EXPECT_FALSE(Near(resized.At(400, 500), 0x003F3F, 2));
+}
+} // namespace
