@@ -2,6 +2,7 @@
 // runtime and offers to install the one the engine was made for.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dsetup/dsetup.h"
 #include "units/kxdev.h"
@@ -28,14 +29,18 @@ struct SSetupBinding
     bool Available() const { return setCallback != nullptr && getVersion != nullptr && setup != nullptr; }
 };
 
-// Bound once per library name; later calls reuse the module.
+// Bound on the first call; later calls with the same name reuse the module
+// (a library that could not be loaded is looked for again).
 SSetupBinding& Binding(const char* setupLibrary)
 {
     static SSetupBinding binding;
+    static std::string boundName;
     static bool tried = false;
-    if (!tried)
+    if (!tried || boundName != setupLibrary || binding.module == nullptr)
     {
         tried = true;
+        boundName = setupLibrary;
+        binding = SSetupBinding{};
         binding.module = LoadLibraryA(setupLibrary);
         if (binding.module != nullptr)
         {

@@ -39,9 +39,6 @@ public:
     // Releases the sprite object.
     void Release();
 
-    int GetCount() const { return m_count; }
-
-private:
     struct SRecord
     {
         int textureId;
@@ -49,6 +46,11 @@ private:
         int drawParameter;
         const CVector3D* centre;
     };
+    int GetCount() const { return m_count; }
+    // A queued sprite, index below GetCount().
+    const SRecord& Queued(int index) const { return m_records[static_cast<std::size_t>(index)]; }
+
+private:
 
     ID3DXSprite* m_sprite = nullptr;
     IDirect3DDevice9* m_device = nullptr;

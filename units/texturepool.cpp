@@ -90,10 +90,12 @@ ULONG CZetTexturePool::SetDevice(IDirect3DDevice9* device)
 
 void CZetTexturePool::ReleaseDevice()
 {
+    // Textures before the device: the pool's reference may be the device's
+    // last, and textures must not outlive their device.
+    ReleaseAllTextures();
     if (m_device != nullptr)
         m_device->Release();
     m_device = nullptr;
-    ReleaseAllTextures();
 }
 
 int CZetTexturePool::LoadTexture(const char* name, const float* colorKey, float /*scale*/,

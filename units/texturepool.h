@@ -34,7 +34,7 @@ public:
     // Keeps device (one reference) and makes the next file load keep the
     // image's own size. The new reference count, 0 for a null device.
     ULONG SetDevice(IDirect3DDevice9* device);
-    // Drops the device reference, then every texture.
+    // Drops every texture, then the device reference.
     void ReleaseDevice();
     IDirect3DDevice9* GetDevice() const { return m_device; }
     // Null for a negative id or an empty slot.
