@@ -39,12 +39,13 @@ struct SRun
     std::string output;
 };
 
-// Runs Vandra with args from the current folder, standard error dropped.
-SRun RunVandra(const std::string& args)
+// Runs Vandra with args from the current folder, standard error dropped
+// unless withErrors keeps it in the output.
+SRun RunVandra(const std::string& args, bool withErrors = false)
 {
     SRun run;
-    const std::string command =
-        "env -u ZET_MSGBOX_ANSWER '" + kVandra.string() + "' " + args + " 2>/dev/null";
+    const std::string command = "env -u ZET_MSGBOX_ANSWER '" + kVandra.string() + "' " + args +
+                                (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -249,4 +250,17 @@ TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictu
             blue += picture.IsBall(x, y) ? 1 : 0;
     // 500 balls of about 100 blue pixels each, some overlapping.
     EXPECT_GT(blue, 500 * 60);
+}
+
+TEST_F(VandraRun, StartsWithTheUnitLibraryAndReportsNothingAboutIt)
+{
+    std::error_code ignored;
+    fs::remove(m_Bin / "KxDev_DLL.html", ignored);
+    const SRun run = RunVandra("-headless -quitafterframe:3", true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("KxDev"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("UnitManager"), std::string::npos) << run.output;
+    // The library ran: its log lies next to the program.
+    const std::string unitLog = zet_test::ReadFile(m_Bin / "KxDev_DLL.html");
+    EXPECT_NE(unitLog.find("CUnitManager class created"), std::string::npos) << unitLog;
 }
