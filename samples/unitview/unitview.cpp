@@ -89,13 +89,14 @@ int SlotOf(int instance)
 int OnUnit(int instance, int layer, int code, int param, void*)
 {
     const int slot = SlotOf(instance);
-    if (code == 9000 && slot >= 0 && HasEvent(WalkEvent(param)))
+    if (code == 9000 && slot >= 0)
     {
-        g_view.device->SetInstanceEvent(&instance, 0, WalkEvent(param));
+        if (HasEvent(WalkEvent(param)))
+            g_view.device->SetInstanceEvent(&instance, 0, WalkEvent(param));
         g_view.walking[slot] = true;
+        std::printf("unitview: instance %d walks %s\n", instance, WalkEvent(param) + 5);
+        std::fflush(stdout);
     }
-    else if (code == 9000 && slot >= 0)
-        g_view.walking[slot] = true;
     else if (code == 9002 || code == 9003)
     {
         char text[128];
@@ -114,6 +115,10 @@ void Stand(int slot)
     if (HasEvent("stand"))
         g_view.device->SetInstanceEvent(&instance, 0, "stand");
     g_view.walking[slot] = false;
+    const CVector3D at = g_view.device->GetInstancePosition(&instance);
+    std::printf("unitview: instance %d stands at (%.0f, %.0f)\n", instance, static_cast<double>(at.x),
+                static_cast<double>(at.y));
+    std::fflush(stdout);
 }
 
 HRESULT OnCreated(int, int)
@@ -286,6 +291,9 @@ bool HasSwitch(const std::vector<std::string>& args, const char* prefix)
 
 int Resave(const std::string& in, const std::string& out)
 {
+    // Named before the device makes the program's folder current.
+    const std::string inPath = EnginePath(in);
+    const std::string outPath = EnginePath(out);
     // Frames keep their pixels in textures, so a resave needs a device.
     DXUTInitWithArgs({"-headless", "-noerrormsgboxes"});
     if (FAILED(DXUTCreateWindow(L"unitview")) || FAILED(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 64, 64)))
@@ -295,12 +303,12 @@ int Resave(const std::string& in, const std::string& out)
     kx.Init();
     int prototype = -1;
     int result = 0;
-    if (!kx.LoadPrototype(&prototype, EnginePath(in).c_str(), &OnUnit))
+    if (!kx.LoadPrototype(&prototype, inPath.c_str(), &OnUnit))
     {
         std::fprintf(stderr, "unitview: cannot read %s\n", in.c_str());
         result = 1;
     }
-    else if (!kx.SavePrototype(&prototype, EnginePath(out).c_str()))
+    else if (!kx.SavePrototype(&prototype, outPath.c_str()))
     {
         std::fprintf(stderr, "unitview: cannot write %s\n", out.c_str());
         result = 1;
