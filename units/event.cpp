@@ -122,7 +122,6 @@ bool CEventManager::Read(CUnitFile& file, CEventLogger& log)
     if (!file.ReadInts(&count, 1) || count < 0 ||
         static_cast<std::size_t>(count) > file.Remaining() / kEventRecordBytes)
         return false;
-    std::vector<std::unique_ptr<CEvent>> kept;
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto event = std::make_unique<CEvent>();

@@ -1,14 +1,18 @@
 #include "units/kxdev.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "misc/eventlogger.h"
+#include "misc/referencecount.h"
 #include "units/sprite.h"
 #include "units/texturepool.h"
 #include "units/unitmanager.h"
 #include "win32/files.h"
 #include "win32/library.h"
+#include "win32/messagebox.h"
 
 namespace
 {
@@ -17,6 +21,17 @@ std::unique_ptr<CUnitManager> g_unitManager;
 // Calls op on the unit manager, or answers failure when there is none
 // (before Init, after Shutdown): callers must not get that far, and a
 // refusal is safer than a crash.
+// A prototype destroyed while instances still hold it is a programming
+// error the library stops on, as its assertion always has.
+void StopOnDestroyedReference(int)
+{
+    char text[256];
+    std::snprintf(text, sizeof(text), "Expr: (%s)\n(%s)\nFile: %s\nLine: %d\n", "\"Theres a reference on it!\"",
+                  "m_nRefCount==0", "referencecount.cpp", 54);
+    MessageBoxA(nullptr, text, "ASSERTION FAILED!", MB_OK | MB_ICONERROR);
+    std::exit(1);
+}
+
 template <class Result, class Op> Result WithManager(Result failure, Op op)
 {
     CUnitManager* manager = g_unitManager.get();
@@ -50,6 +65,7 @@ CUnitManager* GetUnitManager()
 KXDEV::KXDEV(HINSTANCE instance)
     : m_instance(instance), m_textures(GetUnitTexturePool()), m_sprite(GetUnitSprite())
 {
+    CReferenceCounter::SetDestroyedWithReferencesHandler(&StopOnDestroyedReference);
 }
 
 int KXDEV::CheckDirectXVersion(HWND window)
