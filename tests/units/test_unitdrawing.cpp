@@ -3,6 +3,9 @@
 // checked on the queue and on pixels read back from a headless device.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
 #include "unitbuilder.h"
 
 namespace
@@ -193,6 +196,43 @@ TEST(UnitHitTest, NotifiesInsideAndOnTheEdgeOnlyWithAButtonDown)
             EXPECT_EQ(Notifications()[0].param, unit.layer);
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+using namespace zet_test;
+
+TEST(UnitTexturePool, PixelTexturesAreNamedByACounterAndFilesShareTheirId)
+{
+    UnitWorld world;
+    CZetTexturePool& pool = *GetUnitTexturePool();
+    const DWORD pixels[4] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+    const int first = pool.CreateTextureFromPixels(pixels, 2, 2);
+    const int second = pool.CreateTextureFromPixels(pixels, 2, 2);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    int counter = 0, w = 0, h = 0;
+    ASSERT_EQ(std::swscanf(pool.GetEntry(first)->records[0]->name, L"Texture: %d size %dx%d", &counter, &w, &h), 3);
+    EXPECT_GE(counter, 100);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(std::wstring(pool.GetEntry(second)->records[0]->name),
+              L"Texture: " + std::to_wstring(counter + 1) + L" size 2x2");
+    std::vector<DWORD> back;
+    ASSERT_TRUE(pool.ReadTexturePixels(second, back, w, h));
+    EXPECT_EQ(back, std::vector<DWORD>(pixels, pixels + 4));
+
+    // A name already in the pool answers its id: the game and a frame
+    // loading the same file share it.
+    IDirect3DTexture9* texture = CZetTextureTable::CreateFilledTexture(
+        UnitsEnvironment::Device().Device(), D3DFMT_A8R8G8B8, reinterpret_cast<const BYTE*>(pixels), 2, 2, 4);
+    const int once = pool.LoadTexture("shared.png", nullptr, 1.0f, texture, 1, nullptr, 2, 2, 1);
+    EXPECT_EQ(pool.LoadTexture("shared.png", nullptr, 1.0f, nullptr, 1, nullptr, 0, 0, 1), once);
+    pool.GetTextureSize(-1, &w, &h);
+    EXPECT_EQ(w + h, 0);
+    EXPECT_EQ(pool.UpdateTexturePixels(nullptr, once), E_FAIL);
 }
 
 } // namespace
