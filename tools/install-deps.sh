@@ -13,7 +13,7 @@ packages=(
   libstb-dev
   zlib1g-dev libminizip-dev
   libfftw3-dev libnoise-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()
