@@ -111,7 +111,14 @@ void CGame::OnDeviceLost()
         game.m_pKXDevice->OnLostDevice();
 }
 
-void CGame::OnDeviceDestroyed() {}
+void CGame::OnDeviceDestroyed()
+{
+    // The unit library's textures and sprite live on this Direct3D device:
+    // they go with it, not after it.
+    CGame& game = Get();
+    if (game.m_pKXDevice != nullptr)
+        game.m_pKXDevice->ReleaseDeviceObjects();
+}
 
 void CGame::OnFrameMove(double /*time*/, float elapsedTime)
 {

@@ -1,5 +1,6 @@
 #include "misc/ziparchive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -126,6 +127,14 @@ bool StoreFileInNewArchive(const char* archive, const char* file, const char* it
     std::vector<char> bytes;
     if (!ReadWholeFile(file, bytes))
         return false;
+    return StoreBytesInNewArchive(archive, bytes.data(), bytes.size(), itemName);
+}
+
+bool StoreBytesInNewArchive(const char* archive, const void* bytes, std::size_t size, const char* itemName)
+{
+    // One write call takes an unsigned count.
+    if (size > 0xFFFFFFFFu)
+        return false;
     PartFile out(archive);
     if (!out.Get())
         return false;
@@ -155,11 +164,51 @@ bool StoreFileInNewArchive(const char* archive, const char* file, const char* it
                                   Z_DEFAULT_COMPRESSION) == ZIP_OK;
     if (ok)
     {
-        ok = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        ok = zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(size)) == ZIP_OK;
         ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
     }
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
     return out.Commit(ok);
+}
+
+bool ReadFirstItem(const char* archive, std::vector<unsigned char>& bytes, std::size_t maxBytes)
+{
+    bytes.clear();
+    unzFile zip = unzOpen(archive);
+    if (!zip)
+        return false;
+    bool ok = unzGoToFirstFile(zip) == UNZ_OK;
+    unz_file_info info{};
+    ok = ok && unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    // The declared size only limits the reservation; what is read is
+    // counted as it arrives, so a lying header cannot overrun anything.
+    ok = ok && info.uncompressed_size <= maxBytes;
+    if (ok && unzOpenCurrentFile(zip) == UNZ_OK)
+    {
+        bytes.reserve(std::min<std::size_t>(info.uncompressed_size, std::size_t{1} << 24));
+        unsigned char chunk[16384];
+        int got = 0;
+        while ((got = unzReadCurrentFile(zip, chunk, sizeof(chunk))) > 0)
+        {
+            if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            {
+                ok = false;
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        if (got < 0)
+            ok = false;
+        // A damaged item reports its checksum error when it is closed.
+        if (unzCloseCurrentFile(zip) != UNZ_OK)
+            ok = false;
+    }
+    else
+        ok = false;
+    unzClose(zip);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 int ExtractArchive(const char* archive)

@@ -2,7 +2,9 @@
 // archive of one file, and extraction into the current folder.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace zet_zip
 {
@@ -17,6 +19,15 @@ bool IsPlainFileName(std::string_view name);
 // never written through, and stays as it was when writing fails. False when
 // the file cannot be read or the archive cannot be written.
 bool StoreFileInNewArchive(const char* archive, const char* file, const char* itemName);
+
+// The same for bytes held in memory.
+bool StoreBytesInNewArchive(const char* archive, const void* bytes, std::size_t size, const char* itemName);
+
+// Reads the first item of archive into bytes, whatever its name (the name is
+// never used as a path). False when the archive cannot be opened, holds no
+// item, the item is larger than maxBytes, or it is damaged (a bad checksum
+// included); bytes is then empty.
+bool ReadFirstItem(const char* archive, std::vector<unsigned char>& bytes, std::size_t maxBytes);
 
 // Extracts every item of archive whose name is a plain file name into a file
 // of that name in the current folder, written and renamed into place as the

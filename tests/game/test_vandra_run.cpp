@@ -40,13 +40,14 @@ struct SRun
     std::string output;
 };
 
-// Runs Vandra with args from the current folder, standard error dropped. A
-// run that does not end by itself is stopped after two minutes and fails.
-SRun RunVandra(const std::string& args, const fs::path& program = kVandra)
+// Runs Vandra with args from the current folder, standard error dropped
+// unless withErrors keeps it in the output. A run that does not end by itself
+// is stopped after two minutes and fails.
+SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path& program = kVandra)
 {
     SRun run;
-    const std::string command =
-        "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args + " 2>/dev/null";
+    const std::string command = "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args +
+                                (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -295,10 +296,23 @@ TEST_F(VandraRun, ADamagedBallPictureIsLoggedAndTheRunGoesOn)
         std::ofstream damaged(bin.parent_path() / "media" / "Grid.png", std::ios::binary | std::ios::trunc);
         damaged << "P6\n16384 16384\n65535\n";
     }
-    const SRun run = RunVandra("-headless -constantframetime:0.016 -quitafterframe:20", bin / "Vandra");
+    const SRun run = RunVandra("-headless -constantframetime:0.016 -quitafterframe:20", false, bin / "Vandra");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string textLog = zet_test::ReadFile(bin / "logs" / "Zet-Engine.log");
     const std::size_t named = textLog.find("Grid.png");
     ASSERT_NE(named, std::string::npos) << textLog;
     EXPECT_NE(textLog.find("D3DXERR_INVALIDDATA", named), std::string::npos) << textLog;
+}
+
+TEST_F(VandraRun, StartsWithTheUnitLibraryAndReportsNothingAboutIt)
+{
+    std::error_code ignored;
+    fs::remove(m_Bin / "KxDev_DLL.html", ignored);
+    const SRun run = RunVandra("-headless -quitafterframe:3", true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("KxDev"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("UnitManager"), std::string::npos) << run.output;
+    // The library ran: its log lies next to the program.
+    const std::string unitLog = zet_test::ReadFile(m_Bin / "KxDev_DLL.html");
+    EXPECT_NE(unitLog.find("CUnitManager class created"), std::string::npos) << unitLog;
 }

@@ -1,0 +1,212 @@
+// The unit library's hot paths: 1000 instances of the default unit moved,
+// animated and drawn per frame on a headless 1024 x 768 device (compare the
+// demo's 500 balls), and loading a 64-frame unit archive. Heap allocations
+// per warm frame are counted; they should be 0.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "d3d9/d3d9.h"
+#include "misc/draw2d/texturetable.h"
+#include "misc/eventlogger.h"
+#include "units/kxdev.h"
+#include "units/sprite.h"
+#include "units/texturepool.h"
+#include "units/unitmanager.h"
+#include "win32/handles.h"
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// The replacements pair malloc with free themselves; GCC sees only the free
+// inlined into callers of delete and would flag it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace
+{
+constexpr UINT kWidth = 1024, kHeight = 768;
+constexpr int kInstances = 1000;
+
+// A headless device with the unit library's services bound to it.
+struct SBenchDevice
+{
+    SBenchDevice()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = win32::HwndOf(window);
+        parameters.Windowed = TRUE;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        if (window != nullptr && d3d != nullptr)
+            d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
+                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
+        hwnd = parameters.hDeviceWindow;
+        finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        if (device != nullptr)
+        {
+            GetUnitTexturePool()->SetDevice(device);
+            GetUnitSprite()->SetDevice(device);
+        }
+    }
+    ~SBenchDevice()
+    {
+        GetUnitTexturePool()->ReleaseDevice();
+        GetUnitSprite()->Release();
+        if (device != nullptr)
+            device->Release();
+        if (d3d != nullptr)
+            d3d->Release();
+        win32::ForgetWindow(hwnd);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    HWND hwnd = nullptr;
+    void (*finish)() = nullptr;
+};
+
+int Quiet(int, int, int, int, void*)
+{
+    return 0;
+}
+
+void UnitsFrame(benchmark::State& state)
+{
+    SBenchDevice bench;
+    if (bench.device == nullptr)
+        return state.SkipWithError("no device");
+    CEventLogger log; // closed: the library's messages cost nothing here
+    CUnitManager manager(SUnitServices{&log, GetUnitTexturePool(), GetUnitSprite()});
+    int prototype = -1;
+    if (!manager.LoadPrototype(&prototype, ZET_DEFAULT_UNIT, &Quiet))
+        return state.SkipWithError("no default unit archive");
+    manager.SetPrototypeMobile(&prototype, true);
+    std::vector<int> instances(kInstances);
+    const char* const walks[] = {"walk_N", "walk_NE", "walk_E", "walk_SE", "walk_S", "walk_SW", "walk_W", "walk_NW"};
+    for (int i = 0; i < kInstances; ++i)
+    {
+        manager.CreateInstance(&instances[static_cast<std::size_t>(i)], &prototype);
+        const CVector3D at(static_cast<float>(20 + (i * 37) % (kWidth - 40)),
+                           static_cast<float>(30 + (i * 53) % (kHeight - 60)), 0.0f);
+        manager.SetInstancePosition(&instances[static_cast<std::size_t>(i)], &at);
+        manager.SetInstanceEvent(&instances[static_cast<std::size_t>(i)], 0, walks[i % 8]);
+        manager.SetInstanceEvent(&instances[static_cast<std::size_t>(i)], 1, "shadow");
+        // Far targets: they keep walking for the whole run.
+        const CVector3D target(at.x + 1.0e6f, at.y, 0.0f);
+        manager.MoveInstanceTo(&instances[static_cast<std::size_t>(i)], &target);
+    }
+    CSprite& sprite = *GetUnitSprite();
+    const float elapsed = 1.0f / 60.0f;
+    long frames = 0, warmAllocations = 0;
+    for (auto _ : state)
+    {
+        manager.MoveInstances(elapsed, 1);
+        bench.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF507040, 1.0f, 0);
+        bench.device->BeginScene();
+        // Two layers each: 2000 sprites, drawn in two flushes of the
+        // 1000-sprite batch.
+        for (int half = 0; half < 2; ++half)
+        {
+            for (int i = half * kInstances / 2; i < (half + 1) * kInstances / 2; ++i)
+                manager.SetInstanceDrawRequest(&instances[static_cast<std::size_t>(i)], true);
+            manager.RenderAll(elapsed);
+            sprite.Flush();
+        }
+        bench.device->EndScene();
+        bench.device->Present(nullptr, nullptr, nullptr, nullptr);
+        bench.finish();
+        if (++frames == 5)
+            warmAllocations = g_allocations;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] =
+        frames > 5 ? static_cast<double>(g_allocations - warmAllocations) / static_cast<double>(frames - 5) : 0.0;
+}
+
+// A 64-frame archive of 64 x 64 frames, written once per run.
+std::filesystem::path MakeArchive(CUnitManager& manager, IDirect3DDevice9* device)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zet_bench_64frames.kxu";
+    int prototype = -1, layer = -1;
+    manager.CreatePrototype(&prototype, &Quiet);
+    manager.AddLayer(&prototype, &layer, "body");
+    int path = manager.AddAnimationPath(&prototype, &layer, "all");
+    std::vector<DWORD> pixels(64 * 64);
+    for (int f = 0; f < 64; ++f)
+    {
+        for (std::size_t p = 0; p < pixels.size(); ++p)
+            pixels[p] = 0xFF000000u | static_cast<DWORD>(p * 2654435761u + static_cast<unsigned>(f) * 40503u);
+        IDirect3DTexture9* texture = CZetTextureTable::CreateFilledTexture(
+            device, D3DFMT_A8R8G8B8, reinterpret_cast<const BYTE*>(pixels.data()), 64, 64, 4);
+        const std::string name = "bench frame " + std::to_string(f);
+        TextureParams params{name.c_str(), nullptr, 1.0f, texture, true, nullptr, 64.0f, 64.0f, true};
+        int frame = -1;
+        manager.AddFrame(&prototype, &layer, &path, &frame, &params);
+    }
+    manager.SavePrototype(&prototype, file.c_str());
+    manager.ReleasePrototype(&prototype);
+    GetUnitTexturePool()->ReleaseAllTextures();
+    return file;
+}
+
+void LoadArchive(benchmark::State& state)
+{
+    SBenchDevice bench;
+    if (bench.device == nullptr)
+        return state.SkipWithError("no device");
+    CEventLogger log;
+    CUnitManager manager(SUnitServices{&log, GetUnitTexturePool(), GetUnitSprite()});
+    const std::filesystem::path file = MakeArchive(manager, bench.device);
+    const std::string name = "Z:" + file.string();
+    for (auto _ : state)
+    {
+        int prototype = -1;
+        if (!manager.LoadPrototype(&prototype, name.c_str(), &Quiet))
+            return state.SkipWithError("the archive does not load");
+        state.PauseTiming();
+        manager.ReleasePrototype(&prototype);
+        // Released prototypes keep their frames' textures in the pool.
+        GetUnitTexturePool()->ReleaseAllTextures();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(file);
+}
+} // namespace
+
+BENCHMARK(UnitsFrame)->Name("Units1000")->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(LoadArchive)->Name("Load64FrameArchive")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,283 @@
+#include "units/texturepool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "d3dx/d3dx9.h"
+#include "win32/codepage.h"
+
+namespace
+{
+// Names are converted to at most this many characters, as the pool's names
+// are narrow strings of up to 511 bytes.
+constexpr int kMaxNameBytes = ZetTextureRecord::kNameLength - 1;
+
+void ToWide(const char* text, wchar_t (&out)[ZetTextureRecord::kNameLength])
+{
+    out[0] = L'\0';
+    if (text == nullptr)
+        return;
+    const int length = static_cast<int>(strnlen(text, kMaxNameBytes));
+    const int written = MultiByteToWideChar(CP_ACP, 0, text, length, out, kMaxNameBytes);
+    out[written > 0 ? written : 0] = L'\0';
+}
+
+D3DCOLOR PackColour(const float* colour)
+{
+    if (colour == nullptr)
+        return 0;
+    auto channel = [](float value)
+    { return static_cast<D3DCOLOR>(static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f)); };
+    return channel(colour[3]) << 24 | channel(colour[0]) << 16 | channel(colour[1]) << 8 | channel(colour[2]);
+}
+
+UINT SizeFromFloat(float value)
+{
+    return value > 0.0f && value < 1.0e9f ? static_cast<UINT>(value) : 0u;
+}
+
+// Level 0 of a texture, locked; rows are Pitch bytes apart.
+class LevelLock
+{
+public:
+    explicit LevelLock(IDirect3DTexture9* texture) : m_texture(texture)
+    {
+        if (texture != nullptr && SUCCEEDED(texture->GetLevelDesc(0, &m_desc)) &&
+            SUCCEEDED(texture->LockRect(0, &m_rect, nullptr, 0)))
+            m_locked = true;
+    }
+    ~LevelLock()
+    {
+        if (m_locked)
+            m_texture->UnlockRect(0);
+    }
+    LevelLock(const LevelLock&) = delete;
+    LevelLock& operator=(const LevelLock&) = delete;
+
+    bool Locked() const { return m_locked; }
+    const D3DSURFACE_DESC& Desc() const { return m_desc; }
+    BYTE* Row(UINT y) const { return static_cast<BYTE*>(m_rect.pBits) + static_cast<std::size_t>(y) * m_rect.Pitch; }
+
+private:
+    IDirect3DTexture9* m_texture;
+    D3DSURFACE_DESC m_desc{};
+    D3DLOCKED_RECT m_rect{};
+    bool m_locked = false;
+};
+} // namespace
+
+CZetTexturePool::~CZetTexturePool()
+{
+    // Textures left here belong to a device that may be gone at unload; the
+    // device's ReleaseDeviceObjects is where they are released.
+    if (m_device != nullptr)
+        ReleaseDevice();
+}
+
+ULONG CZetTexturePool::SetDevice(IDirect3DDevice9* device)
+{
+    m_keepSize = 1;
+    // The new reference first: handing in the device already held must not
+    // drop its last reference in between.
+    const ULONG count = device != nullptr ? device->AddRef() : 0;
+    if (m_device != nullptr)
+        m_device->Release();
+    m_device = device;
+    return count;
+}
+
+void CZetTexturePool::ReleaseDevice()
+{
+    // Textures before the device: the pool's reference may be the device's
+    // last, and textures must not outlive their device.
+    ReleaseAllTextures();
+    if (m_device != nullptr)
+        m_device->Release();
+    m_device = nullptr;
+}
+
+int CZetTexturePool::LoadTexture(const char* name, const float* colorKey, float /*scale*/,
+                                 IDirect3DTexture9* texture, BYTE flag, const char* name2, float width,
+                                 float height, BYTE keepSize)
+{
+    if (name == nullptr)
+        return -1;
+    wchar_t wideName[ZetTextureRecord::kNameLength];
+    ToWide(name, wideName);
+    // A name already in the pool is that texture: the game and a frame that
+    // load the same file share one id.
+    if (const int id = m_table.Find(wideName); id >= 0)
+        return id;
+
+    m_keepSize = keepSize;
+    auto entry = std::make_unique<ZetTextureEntry>();
+    entry->flag = flag;
+    entry->records[0] = std::make_unique<ZetTextureRecord>();
+    ZetTextureRecord& main = *entry->records[0];
+    std::wcscpy(main.name, wideName);
+    main.colorKey = PackColour(colorKey);
+
+    if (texture != nullptr)
+    {
+        main.texture = texture;
+        main.info.Width = SizeFromFloat(width);
+        main.info.Height = SizeFromFloat(height);
+    }
+    else
+    {
+        const UINT size = m_keepSize ? D3DX_DEFAULT_NONPOW2 : D3DX_DEFAULT;
+        if (m_device == nullptr || FAILED(CZetTextureTable::LoadRecord(m_device, main, size, D3DFMT_A8R8G8B8)))
+            return -1;
+        m_keepSize = 0;
+        if (name2 != nullptr)
+        {
+            entry->records[1] = std::make_unique<ZetTextureRecord>();
+            ToWide(name2, entry->records[1]->name);
+            entry->records[1]->colorKey = main.colorKey;
+            if (FAILED(CZetTextureTable::LoadRecord(m_device, *entry->records[1], size, D3DFMT_A8R8G8B8)))
+                return -1;
+        }
+    }
+    const int id = m_table.Insert(entry);
+    // An adopted texture stays the caller's when the table cannot take it.
+    if (id < 0 && texture != nullptr)
+        main.texture = nullptr;
+    return id;
+}
+
+int CZetTexturePool::ReleaseTexture(int id)
+{
+    m_table.Release(id);
+    return 0;
+}
+
+void CZetTexturePool::ReleaseAllTextures()
+{
+    m_table.ReleaseAll();
+}
+
+void CZetTexturePool::GetTextureSize(int id, int* width, int* height)
+{
+    m_table.GetTextureSize(id, width, height);
+}
+
+int CZetTexturePool::CreateLuminanceTexture(const BYTE* pixels, int width, int height)
+{
+    IDirect3DTexture9* texture =
+        CZetTextureTable::CreateFilledTexture(m_device, D3DFMT_L8, pixels, width, height, 1);
+    if (texture == nullptr)
+        return -1;
+    char name[32];
+    std::snprintf(name, sizeof(name), "%ix%i", width, height);
+    const int id = LoadTexture(name, nullptr, 1.0f, texture, 1, nullptr, static_cast<float>(width),
+                               static_cast<float>(height), 1);
+    // A texture of this size already had the name: the older id answers and
+    // the new texture has no owner unless it is released here.
+    const ZetTextureEntry* entry = GetEntry(id);
+    if (entry == nullptr || entry->records[0]->texture != texture)
+        texture->Release();
+    return id;
+}
+
+int CZetTexturePool::CreateTextureFromPixels(const DWORD* pixels, int width, int height)
+{
+    IDirect3DTexture9* texture = CZetTextureTable::CreateFilledTexture(
+        m_device, D3DFMT_A8R8G8B8, reinterpret_cast<const BYTE*>(pixels), width, height, 4);
+    if (texture == nullptr)
+        return -1;
+    char name[64];
+    std::snprintf(name, sizeof(name), "Texture: %i size %ix%i", m_nameCounter, width, height);
+    ++m_nameCounter;
+    const int id = LoadTexture(name, nullptr, 1.0f, texture, 1, nullptr, static_cast<float>(width),
+                               static_cast<float>(height), 1);
+    if (id < 0)
+        texture->Release();
+    return id;
+}
+
+HRESULT CZetTexturePool::UpdateTexturePixels(const DWORD* pixels, int id)
+{
+    if (pixels == nullptr)
+        return E_FAIL;
+    return m_table.WritePixels(id, pixels);
+}
+
+HRESULT CZetTexturePool::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
+                                      float newRed, float newGreen, float newBlue, float newAlpha)
+{
+    return m_table.ReplaceColor(id, keyRed, keyGreen, keyBlue, keyAlpha, newRed, newGreen, newBlue, newAlpha);
+}
+
+bool CZetTexturePool::ReadTexturePixels(int id, std::vector<DWORD>& pixels, int& width, int& height) const
+{
+    width = height = 0;
+    const ZetTextureEntry* entry = GetEntry(id);
+    if (entry == nullptr || !entry->records[0])
+        return false;
+    const ZetTextureRecord& record = *entry->records[0];
+    LevelLock level(record.texture);
+    if (!level.Locked() || level.Desc().Format != D3DFMT_A8R8G8B8)
+        return false;
+    width = static_cast<int>(record.info.Width);
+    height = static_cast<int>(record.info.Height);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    // A file loaded at a power-of-two size has a larger level than its image:
+    // only the image's part is read.
+    const UINT rows = std::min<UINT>(record.info.Height, level.Desc().Height);
+    const UINT columns = std::min<UINT>(record.info.Width, level.Desc().Width);
+    for (UINT y = 0; y < rows; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * record.info.Width], level.Row(y), columns * 4u);
+    return true;
+}
+
+HRESULT CZetTexturePool::SetColorKey(int id, DWORD key)
+{
+    const ZetTextureEntry* entry = GetEntry(id);
+    if (entry == nullptr || !entry->records[0])
+        return E_FAIL;
+    LevelLock level(entry->records[0]->texture);
+    if (!level.Locked())
+        return E_FAIL;
+    const DWORD r = (key >> 16) & 0xFF, g = (key >> 8) & 0xFF, b = key & 0xFF;
+    const D3DSURFACE_DESC& desc = level.Desc();
+    WORD key16 = 0;
+    switch (desc.Format)
+    {
+    case D3DFMT_A4R4G4B4:
+        key16 = static_cast<WORD>((r / 16) * 256 + (g & 0xF0) + b / 16 + 0xF000);
+        break;
+    case D3DFMT_A1R5G5B5:
+        key16 = static_cast<WORD>((r / 8) * 1024 + (g / 8) * 32 + b / 8 + 0x8000);
+        break;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        break;
+    default:
+        return E_FAIL;
+    }
+    for (UINT y = 0; y < desc.Height; ++y)
+    {
+        BYTE* row = level.Row(y);
+        for (UINT x = 0; x < desc.Width; ++x)
+        {
+            if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8)
+            {
+                DWORD pixel;
+                std::memcpy(&pixel, row + x * 4u, 4);
+                const DWORD mask = desc.Format == D3DFMT_A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+                if ((pixel & mask) == (key & mask))
+                    std::memset(row + x * 4u, 0, 4);
+            }
+            else
+            {
+                WORD pixel;
+                std::memcpy(&pixel, row + x * 2u, 2);
+                if (pixel == key16)
+                    std::memset(row + x * 2u, 0, 2);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// CZetTexturePool: the unit library's own texture pool behind ITexture. It
+// keeps the textures of unit frames (loaded from files or made from archived
+// pixels) and those the game loads through the device. Built on the shared
+// texture table: ids are table slots, a name already loaded answers its id.
+//
+// The device is handed in by SetDevice (one reference held until
+// ReleaseDevice). Nothing is logged: a failed load only answers -1; the
+// frame that asked reports it.
+//
+// Ownership: the pool owns its textures; callers hold ids.
+#pragma once
+
+#include <vector>
+
+#include "misc/draw2d/texturetable.h"
+#include "units/kxdevice.h"
+
+class CZetTexturePool : public ITexture
+{
+public:
+    CZetTexturePool() = default;
+    ~CZetTexturePool() override;
+
+    int LoadTexture(const char* name, const float* colorKey, float scale, IDirect3DTexture9* texture, BYTE flag,
+                    const char* name2, float width, float height, BYTE keepSize) override;
+    int ReleaseTexture(int id) override;
+    void ReleaseAllTextures() override;
+    void GetTextureSize(int id, int* width, int* height) override;
+    int CreateLuminanceTexture(const BYTE* pixels, int width, int height) override;
+    HRESULT UpdateTexturePixels(const DWORD* pixels, int id) override;
+    HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha, float newRed,
+                         float newGreen, float newBlue, float newAlpha) override;
+
+    // Keeps device (one reference) and makes the next file load keep the
+    // image's own size. The new reference count, 0 for a null device.
+    ULONG SetDevice(IDirect3DDevice9* device);
+    // Drops every texture, then the device reference.
+    void ReleaseDevice();
+    IDirect3DDevice9* GetDevice() const { return m_device; }
+    // Null for a negative id or an empty slot.
+    ZetTextureEntry* GetEntry(int id) const { return id >= 0 ? m_table.SlotEntry(id) : nullptr; }
+
+    // A texture of width x height from packed 0xAARRGGBB rows, registered
+    // under a name of its own ("Texture: %i size %ix%i"); its id or -1.
+    int CreateTextureFromPixels(const DWORD* pixels, int width, int height);
+    // The main texture's pixels as packed 0xAARRGGBB rows of the size
+    // GetTextureSize reports (parts outside the texture level read as 0);
+    // false for an empty slot or a texture that is not 32-bit ARGB.
+    bool ReadTexturePixels(int id, std::vector<DWORD>& pixels, int& width, int& height) const;
+    // Pixels equal to key become 0 (transparent black): the whole value for
+    // A8R8G8B8, the colour for X8R8G8B8, the converted key for the 16-bit
+    // formats. 0, or E_FAIL for other formats or a failed lock.
+    HRESULT SetColorKey(int id, DWORD key);
+
+private:
+    CZetTextureTable m_table;
+    IDirect3DDevice9* m_device = nullptr;
+    BYTE m_keepSize = 0;
+    int m_nameCounter = 100;
+};
