@@ -177,10 +177,13 @@ void TerrainBuilder::CreatePages()
 {
     for (int i = 0; i < m_pagesPerSide; ++i)
         for (int j = 0; j < m_pagesPerSide; ++j)
-            CreatePage(i, j);
+        {
+            BakePage(i, j);
+            InitialisePagePatches(i, j);
+        }
 }
 
-void TerrainBuilder::CreatePage(int i, int j)
+void TerrainBuilder::BakePage(int i, int j)
 {
     const int pageX = kPageSide * i;
     const int pageZ = kPageSide * j;
@@ -208,7 +211,13 @@ void TerrainBuilder::CreatePage(int i, int j)
     // length, so each page softens its own part.
     std::vector<std::uint8_t> work;
     SmoothRegion(light, lightRow, kPageRow, work);
+}
 
+void TerrainBuilder::InitialisePagePatches(int i, int j)
+{
+    const int pageX = kPageSide * i;
+    const int pageZ = kPageSide * j;
+    const std::vector<std::uint8_t>& samples = m_pageSamples[i * m_pagesPerSide + j];
     PageFileData& page = Page(i, j);
     page.pageX = static_cast<std::uint32_t>(pageX);
     page.pageZ = static_cast<std::uint32_t>(pageZ);
@@ -314,6 +323,7 @@ void TerrainBuilder::FinishBuild()
     for (std::vector<std::uint8_t>& samples : m_pageSamples)
         std::vector<std::uint8_t>().swap(samples);
     std::vector<std::uint8_t>().swap(m_lightMap);
+    std::vector<std::uint8_t>().swap(m_map);
 }
 
 void TerrainBuilder::BuildAll()

@@ -57,8 +57,13 @@ public:
     int PagesPerSide() const { return m_pagesPerSide; }
     int PatchesPerSide() const { return m_patchesPerSide; }
 
-    // The build's steps in the order they run.
+    // The build's steps in the order they run. CreatePages is BakePage then
+    // InitialisePagePatches for every page.
     void CreatePages();
+    // Cuts the page's samples from the map and bakes its part of the light map.
+    void BakePage(int i, int j);
+    // Variance trees and boxes of the page's 256 patches.
+    void InitialisePagePatches(int i, int j);
     void LinkPatches();
     void Tessellate(float threshold);
     void BuildPageMesh(int i, int j, float threshold);
@@ -84,7 +89,6 @@ private:
         std::uint32_t count = 0;
     };
 
-    void CreatePage(int i, int j);
     void EmitPatch(int i, int j, int row, int column, float threshold);
 
     std::vector<std::uint8_t> m_map;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/terrain/blendbands.h"
 #include "gfx/terrain/heightmapfile.h"
 #include "gfx/terrain/terrainio.h"
 
@@ -35,31 +36,9 @@ float CTextureBlender::BlendFaktor(float centre, float value, float range)
 
 void CTextureBlender::Weights(int h, int a, int b, int c, std::uint8_t out[3])
 {
-    if (c < b + a)
-        c = b + a;
-    float t0 = 0.0f;
-    float t1 = 0.0f;
-    float t2 = 0.0f;
-    const auto fh = static_cast<float>(h);
-    if (h < b - a)
-        t0 = 1.0f;
-    else if (h < b)
-    {
-        t1 = BlendFaktor(static_cast<float>(b), fh, static_cast<float>(a));
-        t0 = 1.0f - t1;
-    }
-    else if (h < c - a)
-        t1 = 1.0f;
-    else if (h < c)
-    {
-        t2 = BlendFaktor(static_cast<float>(c), fh, static_cast<float>(a));
-        t1 = 1.0f - t2;
-    }
-    else if (h < 256)
-        t2 = 1.0f;
-    out[0] = static_cast<std::uint8_t>(static_cast<int>(255.0f * t1));
-    out[1] = static_cast<std::uint8_t>(static_cast<int>(255.0f * t0));
-    out[2] = static_cast<std::uint8_t>(static_cast<int>(255.0f * t2));
+    zet_terrain::BandWeights(
+        h, a, b, c, [this](float centre, float value, float range) { return BlendFaktor(centre, value, range); },
+        out);
 }
 
 int CTextureBlender::Blender(const wchar_t* name, int a, int b, int c)
