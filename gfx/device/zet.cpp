@@ -11,6 +11,8 @@
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
+#include "gfx/terrain/heightfield.h"
+#include "gfx/terrain/terrain.h"
 #include "win32/codepage.h"
 
 static_assert(std::is_same_v<ZetCallbackDeviceCreated, LPDXUTCALLBACKDEVICECREATED>);
@@ -151,7 +153,7 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
     return ZET_OK;
 }
 
-int CZet::CreateManagers(IZetGENDevice*)
+int CZet::CreateManagers(IZetGENDevice* pGenDevice)
 {
     // The terrain, GUI, particle, height-field and 2D-animation managers are
     // created here once they exist in the library; the generators device is
@@ -164,6 +166,10 @@ int CZet::CreateManagers(IZetGENDevice*)
     m_pCamera->SetDevice(GetDevice());
     m_pSpriteManager->Init(GetDevice(), &m_Projection, &m_View);
     m_pSpriteManager->SetCamera(m_pCamera);
+    m_heightfield = std::make_unique<CHeightfield>(pGenDevice, m_pTextureManager);
+    m_pHeightfield = m_heightfield.get();
+    m_terrain = std::make_unique<CZetTerrain>(&GetLogFile(), pGenDevice);
+    m_pTerrainManager = m_terrain.get();
 
     m_Text.Allocate();
 
@@ -228,14 +234,18 @@ int CZet::ReleaseResources()
     m_Text.Free();
     m_Fonts.Release();
     m_Text.Clear();
-    // The GUI and terrain managers would be deleted here.
+    // The GUI manager would be deleted here.
+    m_pTerrainManager = nullptr;
+    m_terrain.reset();
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);
     if (m_pCamera != nullptr)
         m_pCamera->SetDevice(nullptr);
     m_Shaders.Release();
-    // The particle, 2D-animation and height-field managers would be deleted here.
+    // The particle and 2D-animation managers would be deleted here.
+    m_pHeightfield = nullptr;
+    m_heightfield.reset();
     return ZET_OK;
 }
 

@@ -13,6 +13,8 @@
 // thread that runs MainLoop; the device takes no lock.
 #pragma once
 
+#include <memory>
+
 #include "d3dx/d3dx9.h"
 #include "gfx/core/fontlist.h"
 #include "gfx/core/screenshot.h"
@@ -24,6 +26,8 @@ class ZetPlane;
 class CZetSpriteManager;
 class CZetTexturePool;
 class CZet_CamFree;
+class CZetTerrain;
+class CHeightfield;
 
 class CZet : public IZetGFXDevice
 {
@@ -141,6 +145,10 @@ private:
     CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
     IZetAnimationManager2D* m_pAnimation2D = nullptr;
+    // Owned from CreateManagers to ReleaseResources; the interface pointers
+    // above name them.
+    std::unique_ptr<CZetTerrain> m_terrain;
+    std::unique_ptr<CHeightfield> m_heightfield;
 
     D3DXMATRIX m_Projection;
     D3DXMATRIX m_View;
