@@ -8,6 +8,7 @@
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/device/terrainhost.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
@@ -181,6 +182,8 @@ int CZet::CreateManagers(IZetGENDevice* pGenDevice)
         if (CreatePShader("Shader/Base3T.psh", 0, true, false, m_Shaders.GetBasePShaderIndex()) != ZET_OK)
             GetLogFile().Write(L"CreatePShader() 3T failed\n");
     }
+    m_terrainHost = std::make_unique<CZetTerrainHost>(*this, m_pTextureManager, m_pSpriteManager);
+    m_terrain->AttachDisplay(m_terrainHost.get());
     return ZET_OK;
 }
 
@@ -216,6 +219,8 @@ int CZet::OnResetDevice(int width, int height)
     m_Fonts.OnResetDevice();
     m_Text.ClearWideQueue();
     m_pSpriteManager->OnResetDevice();
+    if (m_terrain)
+        m_terrain->OnDeviceReset();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -237,6 +242,7 @@ int CZet::ReleaseResources()
     // The GUI manager would be deleted here.
     m_pTerrainManager = nullptr;
     m_terrain.reset();
+    m_terrainHost.reset();
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);

@@ -27,6 +27,7 @@ class CZetSpriteManager;
 class CZetTexturePool;
 class CZet_CamFree;
 class CZetTerrain;
+class CZetTerrainHost;
 class CHeightfield;
 
 class CZet : public IZetGFXDevice
@@ -148,6 +149,7 @@ private:
     // Owned from CreateManagers to ReleaseResources; the interface pointers
     // above name them.
     std::unique_ptr<CZetTerrain> m_terrain;
+    std::unique_ptr<CZetTerrainHost> m_terrainHost;
     std::unique_ptr<CHeightfield> m_heightfield;
 
     D3DXMATRIX m_Projection;

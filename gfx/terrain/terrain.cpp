@@ -49,7 +49,8 @@ void CZetTerrain::SetBufferFlag(int flag)
     m_bufferUsage = flag == 1 ? kWriteOnly : 0;
 }
 
-void CZetTerrain::SetTextures(const char* terrainName, const char* texture0, const char* texture1, bool)
+void CZetTerrain::SetTextures(const char* terrainName, const char* texture0, const char* texture1,
+                              bool reloadPageTextures)
 {
     if (m_textureNames.size() < 6)
         m_textureNames.resize(6);
@@ -59,7 +60,8 @@ void CZetTerrain::SetTextures(const char* terrainName, const char* texture0, con
         m_textureNames[0] = zet_terrain::WideFromNarrow(texture0);
     if (texture1 != nullptr && *texture1 != '\0')
         m_textureNames[1] = zet_terrain::WideFromNarrow(texture1);
-    // Reloading the textures of loaded pages belongs to the drawing side.
+    if (m_loaded)
+        ReloadTexturesForDisplay(reloadPageTextures);
 }
 
 bool CZetTerrain::LoadScript(const char* scriptFile, bool loadData)
@@ -186,20 +188,9 @@ void CZetTerrain::SetStretch(float stretch)
     BuildGrid();
 }
 
-void CZetTerrain::SetWaterLevel(float level)
-{
-    m_waterLevel = level;
-}
-
 void CZetTerrain::SetPosition(ZetVector position)
 {
     m_position = position;
-}
-
-void CZetTerrain::SetColor(float, float, float, float)
-{
-    if (m_bufferUsage != 0)
-        LogLine(m_log, "Can\xB4t set Color, please set Bufferflag to READWRITE\n");
 }
 
 void CZetTerrain::SetGrid(int bandLow, int bandHigh, int cellWidth, int cellHeight)
@@ -216,16 +207,13 @@ ZetTerrainGrid* CZetTerrain::GetGrid()
     return &m_grid;
 }
 
-void CZetTerrain::BuildGrid()
-{
-    // The cell heights are sampled by the drawing side from loaded pages.
-}
-
 int CZetTerrain::SetTexStageLevel(unsigned stage, float u, float v)
 {
     if (stage >= kStageLevels)
         return 2;
     m_stageLevels[stage] = {static_cast<int>(u), static_cast<int>(v)};
+    if (m_loaded)
+        RescaleStageForDisplay(stage);
     return 0;
 }
 
@@ -247,11 +235,6 @@ ZetVector CZetTerrain::GetPosition()
 float CZetTerrain::GetWaterLevel()
 {
     return m_waterLevel;
-}
-
-float CZetTerrain::GetHeight(float, float, ZetVector*)
-{
-    return 0.0f;
 }
 
 int CZetTerrain::GetBlendParam0()
@@ -345,17 +328,15 @@ bool CZetTerrain::LoadData(const wchar_t* name)
                 return false;
             }
             m_pages[index] = std::move(page);
+            if (!LoadPageForDisplay(index))
+            {
+                m_pages[index].reset();
+                LogLine(m_log, "Page[%i] loading failed\n", index);
+                return false;
+            }
             LogLine(m_log, "Page[%i] loading ready\n", index);
         }
+    LoadTextureSetsForDisplay();
     return true;
 }
 
-int CZetTerrain::Render(ZetVector*, int, int, bool, int)
-{
-    return 0;
-}
-
-int CZetTerrain::RenderWater(int, float)
-{
-    return 0;
-}

@@ -16,6 +16,7 @@
 
 #include "gfx/include/zetterrainmanager.h"
 #include "gfx/terrain/pagefile.h"
+#include "gfx/terrain/terraindisplay.h"
 #include "gfx/terrain/terrainscript.h"
 
 class IZetTextLog;
@@ -85,6 +86,14 @@ public:
     const ZetVector& GetLightDirection() const { return m_lightDirection; }
     int GetWaterFrameCount() const { return static_cast<int>(m_script.waterFrames.size()); }
 
+    // Drawing side (terraindrawing.cpp). The graphics device lends its host
+    // once it has a Direct3D device; null takes it back. Without a host the
+    // manager builds, loads and answers GetHeight but draws nothing.
+    void AttachDisplay(zet_terrain::ITerrainHost* host);
+    void OnDeviceReset();
+    const zet_terrain::CTerrainDisplay* GetDisplay() const { return m_display.get(); }
+    const zet_terrain::WaterState& GetWaterState() const { return m_water; }
+
 private:
     IZetTextLog* m_log;
     IZetGENDevice* m_generators;
@@ -109,4 +118,12 @@ private:
     int m_bufferUsage = 8;
     int m_blendParameters[3] = {64, 70, 110};
     ZetTexStageLevel m_stageLevels[kStageLevels];
+    zet_terrain::WaterState m_water;
+    std::unique_ptr<zet_terrain::CTerrainDisplay> m_display;
+
+    bool LoadPageForDisplay(int index);
+    void LoadTextureSetsForDisplay();
+    void ReloadTexturesForDisplay(bool reloadPageTextures);
+    void RescaleStageForDisplay(unsigned stage);
+    zet_terrain::DisplaySettings GetDisplaySettings() const;
 };
