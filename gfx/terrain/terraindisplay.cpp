@@ -45,7 +45,44 @@ bool FillIndexBuffer(IDirect3DIndexBuffer9* buffer, const std::vector<std::uint1
     return SUCCEEDED(buffer->Unlock());
 }
 
+// Culls the page's quadrants, then the patches of those not outside, and
+// calls visit(x block, z block) for each patch not outside either.
+template <typename Visit>
+void ForEachVisiblePatch(const PageFileData& data, const DisplaySettings& settings, const ZetPlane* frustum,
+                         RenderCounts& counts, Visit&& visit)
+{
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        if (WorldBox(data.quadrants[quadrant], settings).Cull(frustum, 6) == ZET_CULLED)
+        {
+            ++counts.quadrantsCulled;
+            continue;
+        }
+        const int firstX = (quadrant % 2) * kPatchesPerQuadrantSide;
+        const int firstZ = (quadrant / 2) * kPatchesPerQuadrantSide;
+        for (int a = firstX; a < firstX + kPatchesPerQuadrantSide; ++a)
+            for (int b = firstZ; b < firstZ + kPatchesPerQuadrantSide; ++b)
+            {
+                const PatchRecord& record = data.Patch(a, b);
+                if (record.high.empty() && record.low.empty())
+                    continue;
+                if (WorldBox(record.box, settings).Cull(frustum, 6) == ZET_CULLED)
+                    ++counts.patchesCulled;
+                else
+                    visit(a, b);
+            }
+    }
+}
+
 } // namespace
+
+int CTerrainDisplay::CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
+                                         const ZetPlane* frustum, RenderCounts& counts)
+{
+    int visible = 0;
+    ForEachVisiblePatch(page, settings, frustum, counts, [&visible](int, int) { ++visible; });
+    return visible;
+}
 
 CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(host), m_log(log)
 {
@@ -357,36 +394,19 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     }
 
     int triangles = 0;
-    for (int quadrant = 0; quadrant < 4; ++quadrant)
-    {
-        if (WorldBox(data.quadrants[quadrant], settings).Cull(m_frustum, 6) == ZET_CULLED)
-        {
-            ++m_counts.quadrantsCulled;
-            continue;
-        }
-        const int firstX = (quadrant % 2) * kPatchesPerQuadrantSide;
-        const int firstZ = (quadrant / 2) * kPatchesPerQuadrantSide;
-        for (int a = firstX; a < firstX + kPatchesPerQuadrantSide; ++a)
-            for (int b = firstZ; b < firstZ + kPatchesPerQuadrantSide; ++b)
-            {
-                const PatchRecord& record = data.Patch(a, b);
-                const PatchBuffers& buffers = page.patches[a * kPatchesPerPageSide + b];
-                IDirect3DIndexBuffer9* indices = settings.lowDetail ? buffers.low : buffers.high;
-                const UINT count = settings.lowDetail ? buffers.lowTriangles : buffers.highTriangles;
-                if (indices == nullptr || count == 0)
-                    continue;
-                if (WorldBox(record.box, settings).Cull(m_frustum, 6) == ZET_CULLED)
-                {
-                    ++m_counts.patchesCulled;
-                    continue;
-                }
-                device->SetIndices(indices);
-                device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
-                                             record.maxVertex - record.minVertex + 1, 0, count);
-                ++m_counts.drawCalls;
-                triangles += static_cast<int>(count);
-            }
-    }
+    ForEachVisiblePatch(data, settings, m_frustum, m_counts, [&](int a, int b) {
+        const PatchRecord& record = data.Patch(a, b);
+        const PatchBuffers& buffers = page.patches[a * kPatchesPerPageSide + b];
+        IDirect3DIndexBuffer9* indices = settings.lowDetail ? buffers.low : buffers.high;
+        const UINT count = settings.lowDetail ? buffers.lowTriangles : buffers.highTriangles;
+        if (indices == nullptr || count == 0)
+            return;
+        device->SetIndices(indices);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
+                                     record.maxVertex - record.minVertex + 1, 0, count);
+        ++m_counts.drawCalls;
+        triangles += static_cast<int>(count);
+    });
     return triangles;
 }
 

@@ -103,6 +103,11 @@ public:
     int RenderWater(WaterState& water, const DisplaySettings& settings);
     void DrawGrid(const ZetTerrainGrid& grid, float originX, float originY, const DisplaySettings& settings);
 
+    // The culling of one page alone, as Render does it: the patches not
+    // outside the frustum (six planes, normals out).
+    static int CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
+                                   const ZetPlane* frustum, RenderCounts& counts);
+
     // The sampler filters are applied again by the next Render (a reset
     // device forgets them).
     void OnDeviceReset() { m_filterMode = -1; }

@@ -277,6 +277,19 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
 }
 
+TEST_F(TerrainDisplay, AResetDeviceStillDrawsTheTerrain)
+{
+    Load(1);
+    Frame(100, 100);
+    const DWORD before = Pixel(128, 64);
+    m_Zet.OnLostDevice();
+    DXUTDeviceSettings settings = DXUTGetDeviceSettings();
+    ASSERT_EQ(Device()->Reset(&settings.pp), D3D_OK);
+    m_Zet.OnResetDevice(kWidth, kHeight);
+    EXPECT_EQ(Frame(100, 100), 15 * 8);
+    EXPECT_EQ(Pixel(128, 64), before);
+}
+
 TEST_F(TerrainDisplay, CullingAndDetailDecideTheTrianglesDrawn)
 {
     Load(1);
