@@ -348,6 +348,9 @@ int main(int argc, char** argv)
         std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame\n",
                     v.frames, fps, v.frames > 0 ? v.triangles / v.frames : 0,
                     v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0);
+        const ZetVector eye = device->GetCamera()->GetPosition();
+        std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f\n", eye.x, eye.y, eye.z,
+                    v.terrain->GetHeight(eye.x, eye.z, nullptr) + v.terrain->GetPosition().y);
     }
     device->Shutdown();
     release(&g_viewer.device);

@@ -411,6 +411,35 @@ TEST_F(TerrainDisplay, GridBandsAreColouredAndGapsFilled)
     EXPECT_EQ(Red(inside), 0) << std::hex << inside;
 }
 
+TEST_F(TerrainDisplay, VertexEditsNeedReadWriteBuffers)
+{
+    Load(1, 1); // write-only
+    {
+        zet_test::LogTail log;
+        m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(m_terrain->SetTexStageLevel(1, 3.7f, 5.0f), 0);
+        const std::string text = log.Text();
+        const std::size_t colour = text.find("t set Color, please set Bufferflag to READWRITE\n");
+        EXPECT_NE(colour, std::string::npos) << text;
+        EXPECT_NE(text.find("t set TexStageLevel, please set Bufferflag to READWRITE\n", colour), std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(m_terrain->GetPage(0, 0)->vertices[4].colour, 0xFFC8C8C8u) << "the baked light stays";
+    EXPECT_EQ(m_terrain->GetPage(0, 0)->vertices[4].tex[1][0], 32.0f / 1024.0f);
+    // Write-only buffers cannot be read back: the grid stays unsampled.
+    EXPECT_EQ(m_terrain->GetGrid()->cellHeights[2 * 163 + 126], -1);
+
+    Load(1, 0); // read-write
+    EXPECT_EQ(m_terrain->SetTexStageLevel(8, 2.0f, 2.0f), 2);
+    EXPECT_EQ(m_terrain->SetTexStageLevel(1, 3.7f, 5.0f), 0);
+    for (const TerrainVertex& v : m_terrain->GetPage(2, 1)->vertices)
+    {
+        ASSERT_EQ(v.tex[1][0], 3.0f * v.tex[0][0]);
+        ASSERT_EQ(v.tex[1][1], 5.0f * v.tex[0][1]);
+        ASSERT_EQ(v.tex[2][0], v.tex[0][0]);
+    }
+}
+
 TEST_F(TerrainDisplay, AMissingPageFailsTheLoadAtThatPage)
 {
     WriteSyntheticTerrain(1);
