@@ -7,6 +7,7 @@
 #include "generators/zetgendevice.h"
 #include "gfx/include/zettexturemanager.h"
 #include "gfx/terrain/blendbands.h"
+#include "gfx/terrain/greybitmap.h"
 #include "gfx/terrain/heightmapfile.h"
 #include "gfx/terrain/lightmap.h"
 #include "gfx/terrain/recipes.h"
@@ -125,47 +126,20 @@ void CHeightfield::SaveBitmaps(const char* name)
 {
     if (name == nullptr || m_image.empty())
         return;
-    const int width = m_imageWidth;
-    const int height = m_imageHeight;
-    // Rows are padded to 4 bytes so that widths the multifractal recipes
+    // Rows are padded to 4 bytes, so that widths the multifractal recipes
     // allow (any size) still give valid bitmaps.
-    const int rowBytes = (width + 3) & ~3;
     const char* suffixes[2] = {"", "Shadow"};
+    std::vector<std::uint8_t> plane(m_image.size());
     for (int file = 0; file < 2; ++file)
     {
-        zet_terrain::ByteWriter out;
-        out.U8('B');
-        out.U8('M');
-        out.U32(static_cast<std::uint32_t>(rowBytes * height + 1078));
-        out.U32(0);
-        out.U32(1078);
-        out.U32(40);
-        out.I32(width);
-        out.I32(height);
-        out.U16(1);
-        out.U16(8);
-        out.U32(0);
-        out.U32(static_cast<std::uint32_t>(rowBytes * height));
-        out.U32(0);
-        out.U32(0);
-        out.U32(256);
-        out.U32(0);
-        for (std::uint32_t i = 0; i < 256; ++i)
-            out.U32(i * 0x010101u);
         const int shift = file == 0 ? 16 : 8;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                out.U8(static_cast<std::uint8_t>(m_image[static_cast<std::size_t>(y) * width + x] >> shift));
-                ++m_progress;
-            }
-            for (int x = width; x < rowBytes; ++x)
-                out.U8(0);
-        }
+        for (std::size_t k = 0; k < m_image.size(); ++k)
+            plane[k] = static_cast<std::uint8_t>(m_image[k] >> shift);
+        const std::vector<std::uint8_t> bytes = zet_terrain::EncodeGreyBitmap(m_imageWidth, m_imageHeight, plane.data());
         const std::string path = std::string(name) + suffixes[file] + ".bmp";
-        if (!zet_terrain::WriteWholeFile(zet_terrain::WideFromNarrow(path), out.Bytes()))
+        if (bytes.empty() || !zet_terrain::WriteWholeFile(zet_terrain::WideFromNarrow(path), bytes))
             return;
+        m_progress += static_cast<int>(plane.size());
     }
 }
 

@@ -18,15 +18,22 @@ struct BitmapDeleter
 };
 using Bitmap = std::unique_ptr<void, BitmapDeleter>;
 
+// The file as a DIB section and its description; false when it is no
+// readable bitmap.
+bool LoadDib(const std::wstring& path, Bitmap& bitmap, DIBSECTION& ds)
+{
+    bitmap.reset(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    return bitmap && GetObjectW(bitmap.get(), sizeof(ds), &ds) == static_cast<int>(sizeof(ds)) &&
+           ds.dsBm.bmBits != nullptr;
+}
+
 } // namespace
 
 bool LoadBitmapPixels(const std::wstring& path, BitmapPixels& out)
 {
-    Bitmap bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
-    if (!bitmap)
-        return false;
+    Bitmap bitmap;
     DIBSECTION ds{};
-    if (GetObjectW(bitmap.get(), sizeof(ds), &ds) != static_cast<int>(sizeof(ds)) || ds.dsBm.bmBits == nullptr)
+    if (!LoadDib(path, bitmap, ds))
         return false;
     const int width = ds.dsBm.bmWidth;
     const int height = ds.dsBm.bmHeight;
@@ -82,11 +89,9 @@ bool SaveBlendBitmap(const std::uint8_t* pixels, std::uint32_t width, std::uint3
 
 bool LoadBlendBitmap(const std::wstring& path, int side, std::vector<std::uint8_t>& pixels, int& rowBytes)
 {
-    Bitmap bitmap(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
-    if (!bitmap)
-        return false;
+    Bitmap bitmap;
     DIBSECTION ds{};
-    if (GetObjectW(bitmap.get(), sizeof(ds), &ds) != static_cast<int>(sizeof(ds)) || ds.dsBm.bmBits == nullptr)
+    if (!LoadDib(path, bitmap, ds))
         return false;
     if (ds.dsBm.bmWidth != side || ds.dsBm.bmHeight != side || ds.dsBm.bmBitsPixel != 24)
         return false;

@@ -251,8 +251,8 @@ void TerrainBuilder::LinkPatches()
             const TerrainPatch& patch = m_patches[i * n + j];
             TriangleNode& left = m_pool.Node(patch.baseLeft);
             TriangleNode& right = m_pool.Node(patch.baseRight);
-            left = TriangleNode{};
-            right = TriangleNode{};
+            left = kEmptyNode;
+            right = kEmptyNode;
             left.baseNeighbour = patch.baseRight;
             right.baseNeighbour = patch.baseLeft;
             if (j > 0)

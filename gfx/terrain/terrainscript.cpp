@@ -54,20 +54,27 @@ public:
 
     bool Float(const char* what, float& out)
     {
-        std::string_view token;
-        if (!Next(what, kScriptLabelLimit, token))
-            return false;
-        const std::string text(token);
-        char* end = nullptr;
-        errno = 0;
-        const float value = std::strtof(text.c_str(), &end);
-        if (end != text.c_str() + text.size() || !std::isfinite(value))
-            return Fail(what, "is no number");
-        out = value;
-        return true;
+        return Number(what, out, "is no number", [](const char* text, char** end) {
+            const float value = std::strtof(text, end);
+            // Infinities and NaN are refused like any other non-number.
+            if (!std::isfinite(value))
+                *end = const_cast<char*>(text);
+            return value;
+        });
     }
 
     bool Int(const char* what, long& out)
+    {
+        return Number(what, out, "is no whole number",
+                      [](const char* text, char** end) { return std::strtol(text, end, 10); });
+    }
+
+    bool LabelledFloat(const char* what, float& out) { return Label(what) && Float(what, out); }
+
+private:
+    // The whole token must be the number; a number that overflows is none.
+    template <typename T, typename Parse>
+    bool Number(const char* what, T& out, const char* problem, Parse parse)
     {
         std::string_view token;
         if (!Next(what, kScriptLabelLimit, token))
@@ -75,16 +82,13 @@ public:
         const std::string text(token);
         char* end = nullptr;
         errno = 0;
-        const long value = std::strtol(text.c_str(), &end, 10);
+        const T value = parse(text.c_str(), &end);
         if (end != text.c_str() + text.size() || errno == ERANGE)
-            return Fail(what, "is no whole number");
+            return Fail(what, problem);
         out = value;
         return true;
     }
 
-    bool LabelledFloat(const char* what, float& out) { return Label(what) && Float(what, out); }
-
-private:
     bool Fail(const char* what, const char* problem)
     {
         m_error = std::string("token ") + std::to_string(m_count) + " (" + what + ") " + problem;

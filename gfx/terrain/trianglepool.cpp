@@ -6,9 +6,11 @@ namespace zet_terrain
 {
 
 TrianglePool::TrianglePool(std::uint32_t rootCount, std::uint32_t capacity, IZetTextLog* log)
-    : m_nodes(static_cast<std::size_t>(rootCount) + capacity), m_rootCount(rootCount), m_capacity(capacity),
-      m_log(log)
+    : m_nodes(std::make_unique_for_overwrite<TriangleNode[]>(static_cast<std::size_t>(rootCount) + capacity)),
+      m_rootCount(rootCount), m_capacity(capacity), m_log(log)
 {
+    for (std::uint32_t n = 0; n < rootCount; ++n)
+        m_nodes[n] = kEmptyNode;
 }
 
 void TrianglePool::Reset()
@@ -63,8 +65,8 @@ void TrianglePool::Split(std::uint32_t t)
     node.rightChild = right;
     TriangleNode& l = m_nodes[left];
     TriangleNode& r = m_nodes[right];
-    l = TriangleNode{};
-    r = TriangleNode{};
+    l = kEmptyNode;
+    r = kEmptyNode;
     l.baseNeighbour = node.leftNeighbour;
     l.leftNeighbour = right;
     r.baseNeighbour = node.rightNeighbour;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,21 @@ namespace zet_terrain
 
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
+// Trivial, so the pool's 400 MB are only touched where splits write: a
+// node is set to kEmptyNode when it is taken.
 struct TriangleNode
 {
-    std::uint32_t leftChild = kNoNode;
-    std::uint32_t rightChild = kNoNode;
-    std::uint32_t baseNeighbour = kNoNode;
-    std::uint32_t leftNeighbour = kNoNode;
-    std::uint32_t rightNeighbour = kNoNode;
+    std::uint32_t leftChild;
+    std::uint32_t rightChild;
+    std::uint32_t baseNeighbour;
+    std::uint32_t leftNeighbour;
+    std::uint32_t rightNeighbour;
 
     bool IsSplit() const { return leftChild != kNoNode; }
 };
 static_assert(sizeof(TriangleNode) == 20);
+
+constexpr TriangleNode kEmptyNode{kNoNode, kNoNode, kNoNode, kNoNode, kNoNode};
 
 class TrianglePool
 {
@@ -58,7 +63,7 @@ public:
     std::string Validate() const;
 
 private:
-    std::vector<TriangleNode> m_nodes;
+    std::unique_ptr<TriangleNode[]> m_nodes;
     std::uint32_t m_rootCount;
     std::uint32_t m_capacity;
     std::uint32_t m_count = 0;
