@@ -70,6 +70,9 @@ struct Viewer
     double seconds = 0.0;
     double renderSeconds = 0.0;
     int lastTriangles = 0;
+    // The eye and the ground under it at the last frame.
+    ZetVector eye{0.0f, 0.0f, 0.0f};
+    float ground = 0.0f;
 };
 Viewer g_viewer;
 
@@ -173,11 +176,12 @@ void OnFrameMove(double, float elapsed)
         pitch -= turn;
     if (yaw != 0.0f || pitch != 0.0f)
         camera->Turn(yaw, pitch);
-    if (v.options.walk && v.loaded)
+    v.eye = camera->GetPosition();
+    v.ground = v.terrain->GetHeight(v.eye.x, v.eye.z, nullptr) + v.terrain->GetPosition().y;
+    if (v.options.walk)
     {
-        const ZetVector eye = camera->GetPosition();
-        const float ground = v.terrain->GetHeight(eye.x, eye.z, nullptr) + v.terrain->GetPosition().y;
-        camera->Move(ZetVector(0.0f, ground + kWalkHeight - eye.y, 0.0f));
+        camera->Move(ZetVector(0.0f, v.ground + kWalkHeight - v.eye.y, 0.0f));
+        v.eye = camera->GetPosition();
     }
     camera->UpdateView(0.0f);
 }
@@ -348,9 +352,9 @@ int main(int argc, char** argv)
         std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame\n",
                     v.frames, fps, v.frames > 0 ? v.triangles / v.frames : 0,
                     v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0);
-        const ZetVector eye = device->GetCamera()->GetPosition();
-        std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f\n", eye.x, eye.y, eye.z,
-                    v.terrain->GetHeight(eye.x, eye.z, nullptr) + v.terrain->GetPosition().y);
+        // The device and its terrain are gone by now; the last frame's figures remain.
+        std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f\n", v.eye.x, v.eye.y, v.eye.z,
+                    v.ground);
     }
     device->Shutdown();
     release(&g_viewer.device);
