@@ -51,9 +51,9 @@ int CZetTerrainHost::LoadTexture(const std::wstring& file, bool keepSize)
                                    0.0f, 0.0f, keepSize ? 1 : 0);
 }
 
-void CZetTerrainHost::ReloadTexture(int id, const std::wstring& file)
+int CZetTerrainHost::ReloadTexture(int id, const std::wstring& file)
 {
-    m_textures->ReloadTexture(id, file.c_str(), 1.0f, nullptr, 0, nullptr, 0.0f, 0.0f);
+    return m_textures->ReloadTexture(id, file.c_str(), 1.0f, nullptr, 0, nullptr, 0.0f, 0.0f);
 }
 
 IDirect3DTexture9* CZetTerrainHost::GetTexture(int id)

@@ -27,7 +27,7 @@ public:
     int ActivateVShader(int index) override;
     int ActivatePShader(int index) override;
     int LoadTexture(const std::wstring& file, bool keepSize) override;
-    void ReloadTexture(int id, const std::wstring& file) override;
+    int ReloadTexture(int id, const std::wstring& file) override;
     IDirect3DTexture9* GetTexture(int id) override;
     void AddSprite(int textureId, float x, float y, int width, int height, const D3DXCOLOR& colour) override;
     void QueueText(int x, int y, const char* text) override;

@@ -218,17 +218,30 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
 void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
                                      const std::wstring& texture1, bool reloadPageTextures)
 {
+    // A reload may leave the file under another id (one that already had
+    // it); the sets follow it, and every set naming the old id is moved at
+    // once, so the file is read once per id.
+    const auto reload = [this](int& id, const std::wstring& file) {
+        const int old = id;
+        const int now = m_host->ReloadTexture(old, file);
+        for (Page& page : m_pages)
+            for (TextureSet& set : page.sets)
+                for (int* slot : {&set.page, &set.base[0], &set.base[1], &set.base[2], &set.water})
+                    if (*slot == old)
+                        *slot = now;
+    };
     for (int i = 0; i < CZetTerrain::kPagesPerSide; ++i)
         for (int j = 0; j < CZetTerrain::kPagesPerSide; ++j)
-            for (const TextureSet& set : m_pages[i * CZetTerrain::kPagesPerSide + j].sets)
-            {
+            for (TextureSet& set : m_pages[i * CZetTerrain::kPagesPerSide + j].sets)
                 if (reloadPageTextures)
-                    m_host->ReloadTexture(set.page, PageFileName(terrainName, i, j, L".png"));
-                if (!texture0.empty())
-                    m_host->ReloadTexture(set.base[0], texture0);
-                if (!texture1.empty())
-                    m_host->ReloadTexture(set.base[1], texture1);
-            }
+                    reload(set.page, PageFileName(terrainName, i, j, L".png"));
+    if (m_pages[0].sets.empty())
+        return;
+    TextureSet& first = m_pages[0].sets.front();
+    if (!texture0.empty())
+        reload(first.base[0], texture0);
+    if (!texture1.empty())
+        reload(first.base[1], texture1);
 }
 
 void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,

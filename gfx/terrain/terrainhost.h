@@ -31,8 +31,9 @@ public:
     // A texture id of the texture manager, -1 when the file cannot be
     // loaded. keepSize: the exact size of the file, not powers of two.
     virtual int LoadTexture(const std::wstring& file, bool keepSize) = 0;
-    // Replaces the file behind an id.
-    virtual void ReloadTexture(int id, const std::wstring& file) = 0;
+    // Replaces the file behind an id; returns the id the file is under now
+    // (the manager may move it), -1 when it cannot be loaded.
+    virtual int ReloadTexture(int id, const std::wstring& file) = 0;
     // Null for an unknown id.
     virtual IDirect3DTexture9* GetTexture(int id) = 0;
 

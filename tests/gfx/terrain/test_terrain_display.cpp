@@ -171,7 +171,7 @@ public:
     int ActivateVShader(int index) override { return m_inner.ActivateVShader(index); }
     int ActivatePShader(int index) override { return m_inner.ActivatePShader(index); }
     int LoadTexture(const std::wstring& file, bool keepSize) override { return m_inner.LoadTexture(file, keepSize); }
-    void ReloadTexture(int id, const std::wstring& file) override { m_inner.ReloadTexture(id, file); }
+    int ReloadTexture(int id, const std::wstring& file) override { return m_inner.ReloadTexture(id, file); }
     IDirect3DTexture9* GetTexture(int id) override { return m_inner.GetTexture(id); }
     void AddSprite(int id, float x, float y, int width, int height, const D3DXCOLOR& colour) override
     {
@@ -270,6 +270,14 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     const DWORD blue = Pixel(128, 64);
     EXPECT_NEAR(Blue(blue), Lit(200), 4) << std::hex << blue;
     EXPECT_LE(Red(blue) + Green(blue), 4) << std::hex << blue;
+
+    // A new base texture 0 replaces the file behind the pages' texture id.
+    m_terrain->SetTextures("", "b2.png", "", false);
+    Frame(100, 2100);
+    const DWORD swapped = Pixel(128, 64);
+    EXPECT_LE(Red(swapped), 4) << std::hex << swapped;
+    EXPECT_NEAR(Blue(swapped), Lit(100) / 2, 5) << std::hex << swapped;
+    EXPECT_NEAR(Green(swapped), Lit(100) / 2, 5) << std::hex << swapped;
 
     // SetColor replaces the baked light on read-write buffers.
     m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
