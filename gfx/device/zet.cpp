@@ -10,11 +10,14 @@
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/device/terrainhost.h"
 #include "gfx/gui/guimanager.h"
 #include "gfx/particles/particlesystemmanager.h"
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
+#include "gfx/terrain/heightfield.h"
+#include "gfx/terrain/terrain.h"
 #include "win32/codepage.h"
 
 static_assert(std::is_same_v<ZetCallbackDeviceCreated, LPDXUTCALLBACKDEVICECREATED>);
@@ -155,10 +158,8 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
     return ZET_OK;
 }
 
-int CZet::CreateManagers(IZetGENDevice*)
+int CZet::CreateManagers(IZetGENDevice* pGenDevice)
 {
-    // The terrain and height-field managers are created here once they exist
-    // in the library; the generators device is for the height field.
     m_pCamera = GetFreeCamera();
     m_pGUIManager = std::make_unique<CZetGUI>(DXUTGetGlobalDialogResourceManager(), &GetLogFile());
 
@@ -179,6 +180,10 @@ int CZet::CreateManagers(IZetGENDevice*)
     if (m_pAnimation2D == nullptr)
         m_pAnimation2D = std::make_unique<CAnimation2D>();
     m_pAnimation2D->SetSpriteManager(m_pSpriteManager);
+    m_heightfield = std::make_unique<CHeightfield>(pGenDevice, m_pTextureManager);
+    m_pHeightfield = m_heightfield.get();
+    m_terrain = std::make_unique<CZetTerrain>(&GetLogFile(), pGenDevice);
+    m_pTerrainManager = m_terrain.get();
 
     m_Text.Allocate();
 
@@ -190,6 +195,8 @@ int CZet::CreateManagers(IZetGENDevice*)
         if (CreatePShader("Shader/Base3T.psh", 0, true, false, m_Shaders.GetBasePShaderIndex()) != ZET_OK)
             GetLogFile().Write(L"CreatePShader() 3T failed\n");
     }
+    m_terrainHost = std::make_unique<CZetTerrainHost>(*this, m_pTextureManager, m_pSpriteManager);
+    m_terrain->AttachDisplay(m_terrainHost.get());
     return ZET_OK;
 }
 
@@ -230,6 +237,8 @@ int CZet::OnResetDevice(int width, int height)
     if (m_pParticleSystem != nullptr)
         m_pParticleSystem->OnResetDevice();
     DXUTGetGlobalDialogResourceManager()->OnResetDevice();
+    if (m_terrain)
+        m_terrain->OnDeviceReset();
     // The terrain editor would be told the new size here once it exists.
     return ZET_OK;
 }
@@ -252,7 +261,9 @@ int CZet::ReleaseResources()
     m_Text.Clear();
     m_pGUIManager.reset();
     DXUTGetGlobalDialogResourceManager()->OnDestroyDevice();
-    // The terrain manager would be deleted here.
+    m_pTerrainManager = nullptr;
+    m_terrain.reset();
+    m_terrainHost.reset();
     m_pSpriteManager->Shutdown();
     m_pTextureManager->ReleaseAllTextures();
     m_pTextureManager->SetDevice(nullptr);
@@ -261,7 +272,8 @@ int CZet::ReleaseResources()
     m_Shaders.Release();
     m_pParticleSystem.reset();
     m_pAnimation2D.reset();
-    // The height field would be deleted here.
+    m_pHeightfield = nullptr;
+    m_heightfield.reset();
     return ZET_OK;
 }
 

@@ -28,6 +28,9 @@ class CZetTexturePool;
 class CZet_CamFree;
 class CParticleSystemManager;
 class CAnimation2D;
+class CZetTerrain;
+class CZetTerrainHost;
+class CHeightfield;
 
 class CZet : public IZetGFXDevice
 {
@@ -145,6 +148,11 @@ private:
     CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
     std::unique_ptr<CAnimation2D> m_pAnimation2D; // made by CreateManagers
+    // Owned from CreateManagers to ReleaseResources; the interface pointers
+    // above name them.
+    std::unique_ptr<CZetTerrain> m_terrain;
+    std::unique_ptr<CZetTerrainHost> m_terrainHost;
+    std::unique_ptr<CHeightfield> m_heightfield;
 
     D3DXMATRIX m_Projection;
     D3DXMATRIX m_View;

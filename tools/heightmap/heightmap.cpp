@@ -20,7 +20,8 @@
 #include "generators/zetgendevice.h"
 #include "greybitmap.h"
 #include "math/zetvector.h"
-#include "recipes.h"
+#include "gfx/terrain/recipes.h"
+#include "generatorsdevice.h"
 
 namespace
 {
@@ -62,7 +63,7 @@ constexpr int kMaxMultifractalSide = 16384;
 
 struct Options
 {
-    zet_tools::RecipeArguments recipe;
+    zet_terrain::RecipeArguments recipe;
     bool heightSet = false;
     bool shaded = false;
     std::string library;
@@ -163,7 +164,7 @@ int ParseArguments(int argc, char** argv, Options& options)
         options.recipe.sizeY = options.recipe.sizeX;
     const bool square = options.recipe.type <= 3;
     if (square && !(options.recipe.type == 3 && options.recipe.kind == 5) &&
-        zet_tools::LevelOfSize(options.recipe.sizeX) == 0)
+        zet_terrain::LevelOfSize(options.recipe.sizeX) == 0)
     {
         std::fprintf(stderr, "heightmap: type %u needs a size that is a power of two from 128 to 32768\n",
                      options.recipe.type);
@@ -178,48 +179,6 @@ int ParseArguments(int argc, char** argv, Options& options)
     return 0;
 }
 
-void* LoadGenerators(const std::string& requested, std::string& error)
-{
-    std::vector<std::string> candidates;
-    if (!requested.empty())
-        candidates.push_back(requested);
-    else
-    {
-        std::error_code ignored;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-        if (!self.empty())
-            candidates.push_back((self.parent_path() / "Zet_GEN.so").string());
-        candidates.push_back("./Zet_GEN.so");
-    }
-    for (const std::string& path : candidates)
-    {
-        if (!std::filesystem::exists(path))
-            continue;
-        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return library;
-        error = dlerror();
-        return nullptr;
-    }
-    error = "Zet_GEN.so not found";
-    return nullptr;
-}
-
-std::vector<std::uint8_t> PlainHeights(IZetGENDevice& device)
-{
-    const int w = device.GetSizeX();
-    const int h = device.GetSizeY();
-    const float minimum = device.GetMin();
-    const float range = std::fabs(device.GetMax() - minimum);
-    const float* data = device.GetData();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h, 0);
-    if (range > 0.0f)
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-        {
-            const float v = std::trunc((data[i] - minimum) / range * 255.0f + 0.5f);
-            pixels[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-        }
-    return pixels;
-}
 
 // The height field's shading: heights quantised to 0 .. 223 and lit by the
 // sun record it uses when it generates.
@@ -257,23 +216,16 @@ int main(int argc, char** argv)
         return status < 0 ? 0 : status;
 
     std::string error;
-    void* library = LoadGenerators(options.library, error);
-    if (!library)
+    zet_tools::GeneratorsDevice generators;
+    if (!generators.Load(options.library, error))
     {
-        std::fprintf(stderr, "heightmap: cannot load the generators library: %s\n", error.c_str());
+        std::fprintf(stderr, "heightmap: %s\n", error.c_str());
         return 1;
     }
-    auto create = reinterpret_cast<PFN_CreateGENDevice>(dlsym(library, "CreateGENDevice"));
-    auto release = reinterpret_cast<PFN_ReleaseGENDevice>(dlsym(library, "ReleaseGENDevice"));
-    IZetGENDevice* device = nullptr;
-    if (!create || !release || create(library, &device) != 0 || !device)
-    {
-        std::fprintf(stderr, "heightmap: the generators library gave no device\n");
-        return 1;
-    }
+    IZetGENDevice* device = generators.Get();
 
     int status = 0;
-    if (!zet_tools::RunRecipe(*device, options.recipe) || !device->GetData())
+    if (!zet_terrain::RunRecipe(*device, options.recipe) || !device->GetData())
     {
         std::fprintf(stderr, "heightmap: the generator failed (size %d x %d)\n", options.recipe.sizeX,
                      options.recipe.sizeY);
@@ -284,7 +236,7 @@ int main(int argc, char** argv)
         // The multifractals leave the range to the caller.
         device->UpdateRange();
         const std::vector<std::uint8_t> pixels =
-            options.shaded ? ShadedHeights(*device) : PlainHeights(*device);
+            options.shaded ? ShadedHeights(*device) : zet_tools::PlainHeights(*device);
         if (!zet_tools::WriteGreyBitmap(options.output, device->GetSizeX(), device->GetSizeY(), pixels,
                                         error))
         {
@@ -296,6 +248,5 @@ int main(int argc, char** argv)
                         device->GetSizeX(), device->GetSizeY(), static_cast<double>(device->GetMin()),
                         static_cast<double>(device->GetMax()));
     }
-    release(&device);
     return status;
 }

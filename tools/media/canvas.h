@@ -27,6 +27,8 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     SColour At(int x, int y) const { return m_Pixels[static_cast<std::size_t>(y * m_nWidth + x)]; }
+    // One pixel as it stands, for pictures computed pixel by pixel.
+    void Set(int x, int y, SColour colour) { m_Pixels[static_cast<std::size_t>(y * m_nWidth + x)] = colour; }
 
     // A disc of radius r around (cx, cy); colourAt picks the colour of each
     // covered pixel from its offset to the centre divided by r (-1..1).

@@ -8,8 +8,6 @@ namespace d3d9
 namespace
 {
 
-constexpr GLint kRgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-
 // GL_COMPRESSED_RGBA_S3TC_DXT*_EXT; DXT1 takes the variant with one-bit
 // alpha, as Direct3D decodes it.
 constexpr GLenum kDxt1 = 0x83F1;

@@ -4,7 +4,7 @@
 
 #include "generators/zetgendevice.h"
 
-namespace zet_tools
+namespace zet_terrain
 {
 
 struct RecipeArguments
@@ -26,4 +26,4 @@ int LevelOfSize(int size);
 // size has no level for a recipe that needs one, or the generator fails.
 bool RunRecipe(IZetGENDevice& device, const RecipeArguments& arguments);
 
-} // namespace zet_tools
+} // namespace zet_terrain

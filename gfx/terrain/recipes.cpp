@@ -1,6 +1,6 @@
-#include "recipes.h"
+#include "gfx/terrain/recipes.h"
 
-namespace zet_tools
+namespace zet_terrain
 {
 
 int LevelOfSize(int size)
@@ -79,4 +79,4 @@ bool RunRecipe(IZetGENDevice& device, const RecipeArguments& a)
     }
 }
 
-} // namespace zet_tools
+} // namespace zet_terrain

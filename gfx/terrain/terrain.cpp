@@ -1,0 +1,342 @@
+#include "gfx/terrain/terrain.h"
+
+#include <chrono>
+
+#include "gfx/terrain/buildterrain.h"
+#include "gfx/terrain/heightfield.h"
+#include "gfx/terrain/terrainfile.h"
+#include "gfx/terrain/terrainio.h"
+#include "gfx/terrain/textureblender.h"
+
+using zet_terrain::LogLine;
+
+namespace
+{
+
+constexpr unsigned kWriteOnly = 8;
+
+class Stopwatch
+{
+public:
+    void Restart() { m_start = std::chrono::steady_clock::now(); }
+    int Seconds() const
+    {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_start).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+CZetTerrain::CZetTerrain(IZetTextLog* log, IZetGENDevice* generators)
+    : m_log(log), m_generators(generators), m_textureNames(6)
+{
+    for (ZetTexStageLevel& level : m_stageLevels)
+        level = {1, 1};
+    SetGrid(100, 130, 25, 18);
+}
+
+CZetTerrain::~CZetTerrain()
+{
+    LogLine(m_log, "Shutting down ready\n");
+}
+
+void CZetTerrain::SetBufferFlag(int flag)
+{
+    m_bufferUsage = flag == 1 ? kWriteOnly : 0;
+}
+
+void CZetTerrain::SetTextures(const char* terrainName, const char* texture0, const char* texture1,
+                              bool reloadPageTextures)
+{
+    if (m_textureNames.size() < 6)
+        m_textureNames.resize(6);
+    if (terrainName != nullptr && *terrainName != '\0')
+        m_terrainName = zet_terrain::WideFromNarrow(terrainName);
+    if (texture0 != nullptr && *texture0 != '\0')
+        m_textureNames[0] = zet_terrain::WideFromNarrow(texture0);
+    if (texture1 != nullptr && *texture1 != '\0')
+        m_textureNames[1] = zet_terrain::WideFromNarrow(texture1);
+    if (m_loaded)
+        ReloadTexturesForDisplay(reloadPageTextures);
+}
+
+bool CZetTerrain::LoadScript(const char* scriptFile, bool loadData)
+{
+    if (scriptFile == nullptr)
+        return false;
+    const std::wstring path = zet_terrain::WideFromNarrow(scriptFile);
+    zet_terrain::TerrainScript script;
+    if (!zet_terrain::ReadTerrainScript(path, script, m_log))
+        return false;
+    m_scriptFile = path;
+    m_script = script;
+    m_terrainName = zet_terrain::WideFromNarrow(script.terrainName);
+    m_textureNames.assign(3 + script.waterFrames.size(), std::wstring());
+    if (m_textureNames.size() < 6)
+        m_textureNames.resize(6);
+    for (int k = 0; k < 3; ++k)
+        m_textureNames[k] = zet_terrain::WideFromNarrow(script.baseTextures[k]);
+    for (std::size_t k = 0; k < script.waterFrames.size(); ++k)
+        m_textureNames[3 + k] = zet_terrain::WideFromNarrow(script.waterFrames[k]);
+    if (loadData)
+    {
+        if (!LoadData(m_terrainName.c_str()))
+        {
+            LogLine(m_log, "LoadData error\n");
+            m_loaded = 0;
+            return false;
+        }
+        LogLine(m_log, "Data loaded\n");
+        m_loaded = 1;
+    }
+    SetPosition(script.start);
+    SetHeightScale(script.heightScale);
+    SetStretch(script.stretch);
+    return true;
+}
+
+bool CZetTerrain::CreateTextures(int, int, int, IZetGENDevice* generators)
+{
+    CHeightfield heightfield(generators);
+    heightfield.BakePageTextures(zet_terrain::NarrowFromWide(m_terrainName).c_str());
+    return true;
+}
+
+void CZetTerrain::CreateTerrain(ZetVector sun, BYTE red, BYTE green, BYTE blue, bool build, const char* name)
+{
+    Stopwatch clock;
+    if (name == nullptr)
+        return;
+    m_lightDirection = ZetVector(-sun.x, -sun.y, -sun.z);
+    m_lightColour[0] = red / 255.0f;
+    m_lightColour[1] = green / 255.0f;
+    m_lightColour[2] = blue / 255.0f;
+    m_name = zet_terrain::WideFromNarrow(name);
+    m_terrainName = m_name;
+    SetTexStageLevel(1, 1, 1);
+    SetTexStageLevel(2, 1, 1);
+    SetTexStageLevel(3, 1, 1);
+    if (build)
+    {
+        clock.Restart();
+        m_heightMapFile = m_name + L".bmp";
+        zet_terrain::BuildRequest request;
+        request.name = m_name;
+        request.settings.lightDirection = m_lightDirection;
+        for (int k = 0; k < 3; ++k)
+            request.settings.lightColour[k] = m_lightColour[k];
+        for (int s = 1; s < 4; ++s)
+        {
+            request.settings.stageLevels[s][0] = m_stageLevels[s].u;
+            request.settings.stageLevels[s][1] = m_stageLevels[s].v;
+        }
+        request.file.position = m_position;
+        request.file.lightDirection = m_lightDirection;
+        for (int k = 0; k < 3; ++k)
+            request.file.lightColour[k] = m_lightColour[k];
+        request.file.waterLevel = m_waterLevel;
+        request.file.stretch = m_stretch;
+        request.file.heightScale = m_heightScale;
+        for (int k = 0; k < 3; ++k)
+            request.blendParameters[k] = m_blendParameters[k];
+        zet_terrain::BuildPhaseTimes times;
+        std::string error;
+        switch (zet_terrain::BuildTerrainFiles(request, m_log, times, error))
+        {
+        case zet_terrain::BuildResult::Built:
+            m_pagesPerSide = kPagesPerSide;
+            break;
+        case zet_terrain::BuildResult::WrongHeightMap:
+            m_loaded = 0;
+            return;
+        default:
+            return;
+        }
+        clock.Restart();
+    }
+    else
+    {
+        CTextureBlender blender;
+        blender.Blender(m_name.c_str(), m_blendParameters[0], m_blendParameters[1], m_blendParameters[2]);
+    }
+    if (LoadData(m_name.c_str()))
+    {
+        LogLine(m_log, "Data loaded\n");
+        m_loaded = 1;
+        LogLine(m_log, "Terrain geladen und geblendet Zeit :%d\n", clock.Seconds());
+    }
+    else
+    {
+        LogLine(m_log, "LoadData error\n");
+        m_loaded = 0;
+    }
+}
+
+void CZetTerrain::SetHeightScale(float scale)
+{
+    m_heightScale = scale;
+    BuildGrid();
+}
+
+void CZetTerrain::SetStretch(float stretch)
+{
+    m_stretch = stretch;
+    BuildGrid();
+}
+
+void CZetTerrain::SetPosition(ZetVector position)
+{
+    m_position = position;
+}
+
+void CZetTerrain::SetGrid(int bandLow, int bandHigh, int cellWidth, int cellHeight)
+{
+    m_grid.bandLow = bandLow;
+    m_grid.bandHigh = bandHigh;
+    m_grid.cellWidth = cellWidth;
+    m_grid.cellHeight = cellHeight;
+    m_grid.cellHeights.clear();
+}
+
+ZetTerrainGrid* CZetTerrain::GetGrid()
+{
+    return &m_grid;
+}
+
+int CZetTerrain::SetTexStageLevel(unsigned stage, float u, float v)
+{
+    if (stage >= kStageLevels)
+        return 2;
+    m_stageLevels[stage] = {static_cast<int>(u), static_cast<int>(v)};
+    if (m_loaded)
+        RescaleStageForDisplay(stage);
+    return 0;
+}
+
+ZetTexStageLevel CZetTerrain::GetTexStageLevel(unsigned stage)
+{
+    return stage < kStageLevels ? m_stageLevels[stage] : ZetTexStageLevel{0, 0};
+}
+
+void CZetTerrain::SetLowDetail(int low)
+{
+    m_lowDetail = low;
+}
+
+ZetVector CZetTerrain::GetPosition()
+{
+    return m_position;
+}
+
+float CZetTerrain::GetWaterLevel()
+{
+    return m_waterLevel;
+}
+
+int CZetTerrain::GetBlendParam0()
+{
+    return m_blendParameters[0];
+}
+
+int CZetTerrain::GetBlendParam1()
+{
+    return m_blendParameters[1];
+}
+
+int CZetTerrain::GetBlendParam2()
+{
+    return m_blendParameters[2];
+}
+
+const wchar_t* CZetTerrain::GetTextureName0()
+{
+    return m_textureNames[0].c_str();
+}
+
+const wchar_t* CZetTerrain::GetTextureName1()
+{
+    return m_textureNames[1].c_str();
+}
+
+const wchar_t* CZetTerrain::GetTextureName2()
+{
+    return m_textureNames[2].c_str();
+}
+
+const wchar_t* CZetTerrain::GetTerrainName()
+{
+    return m_terrainName.c_str();
+}
+
+float CZetTerrain::GetHeightScale()
+{
+    return m_heightScale;
+}
+
+float CZetTerrain::GetStretch()
+{
+    return m_stretch;
+}
+
+bool CZetTerrain::SaveData(const wchar_t* name)
+{
+    if (name == nullptr)
+        return false;
+    zet_terrain::TerrainFileData file;
+    file.pagesPerSide = kPagesPerSide;
+    file.position = m_position;
+    file.lightDirection = m_lightDirection;
+    for (int k = 0; k < 3; ++k)
+        file.lightColour[k] = m_lightColour[k];
+    file.waterLevel = m_waterLevel;
+    file.stretch = m_stretch;
+    file.heightScale = m_heightScale;
+    file.heightMapName = m_heightMapFile;
+    return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", file);
+}
+
+bool CZetTerrain::LoadData(const wchar_t* name)
+{
+    if (name == nullptr)
+        return false;
+    const std::wstring base = name;
+    zet_terrain::TerrainFileData file;
+    if (!zet_terrain::ReadTerrainFile(base + L".MTD", file, m_log))
+        return false;
+    m_pagesPerSide = file.pagesPerSide;
+    m_position = file.position;
+    m_lightDirection = file.lightDirection;
+    for (int k = 0; k < 3; ++k)
+        m_lightColour[k] = file.lightColour[k];
+    m_waterLevel = file.waterLevel;
+    m_stretch = file.stretch;
+    m_heightScale = file.heightScale;
+    m_heightMapFile = file.heightMapName;
+    LogLine(m_log, "MiscData loaded\n");
+    for (int i = 0; i < kPagesPerSide; ++i)
+        for (int j = 0; j < kPagesPerSide; ++j)
+        {
+            const int index = i * kPagesPerSide + j;
+            auto page = std::make_unique<zet_terrain::PageFileData>();
+            if (!zet_terrain::ReadPageFile(base, i, j, *page, m_log))
+            {
+                LogLine(m_log, "Page[%i] loading failed\n", index);
+                return false;
+            }
+            m_pages[index] = std::move(page);
+            if (!LoadPageForDisplay(index))
+            {
+                m_pages[index].reset();
+                LogLine(m_log, "Page[%i] loading failed\n", index);
+                return false;
+            }
+            LogLine(m_log, "Page[%i] loading ready\n", index);
+        }
+    LoadTextureSetsForDisplay();
+    return true;
+}
+

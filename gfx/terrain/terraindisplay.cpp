@@ -1,0 +1,574 @@
+#include "gfx/terrain/terraindisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/terrain/terrain.h"
+#include "gfx/terrain/terrainio.h"
+#include "math/zetaabb.h"
+
+namespace zet_terrain
+{
+
+namespace
+{
+
+constexpr int kPatchesPerQuadrantSide = kPatchesPerPageSide / 2;
+
+template <typename T>
+void ReleaseCom(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+// A box in sample units scaled to world units, lifted by the terrain's
+// height.
+ZetAabb WorldBox(const ZetAabb& box, const DisplaySettings& settings)
+{
+    ZetAabb world;
+    world.min = ZetVector(box.min.x * settings.stretch, box.min.y * settings.heightScale + settings.positionY,
+                          box.min.z * settings.stretch);
+    world.max = ZetVector(box.max.x * settings.stretch, box.max.y * settings.heightScale + settings.positionY,
+                          box.max.z * settings.stretch);
+    return world;
+}
+
+bool FillIndexBuffer(IDirect3DIndexBuffer9* buffer, const std::vector<std::uint16_t>& indices)
+{
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &data, 0)))
+        return false;
+    std::memcpy(data, indices.data(), indices.size() * sizeof(std::uint16_t));
+    return SUCCEEDED(buffer->Unlock());
+}
+
+// Culls the page's quadrants, then the patches of those not outside, and
+// calls visit(x block, z block) for each patch not outside either.
+template <typename Visit>
+void ForEachVisiblePatch(const PageFileData& data, const DisplaySettings& settings, const ZetPlane* frustum,
+                         RenderCounts& counts, Visit&& visit)
+{
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        if (WorldBox(data.quadrants[quadrant], settings).Cull(frustum, 6) == ZET_CULLED)
+        {
+            ++counts.quadrantsCulled;
+            continue;
+        }
+        const int firstX = (quadrant % 2) * kPatchesPerQuadrantSide;
+        const int firstZ = (quadrant / 2) * kPatchesPerQuadrantSide;
+        for (int a = firstX; a < firstX + kPatchesPerQuadrantSide; ++a)
+            for (int b = firstZ; b < firstZ + kPatchesPerQuadrantSide; ++b)
+            {
+                const PatchRecord& record = data.Patch(a, b);
+                if (record.high.empty() && record.low.empty())
+                    continue;
+                if (WorldBox(record.box, settings).Cull(frustum, 6) == ZET_CULLED)
+                    ++counts.patchesCulled;
+                else
+                    visit(a, b);
+            }
+    }
+}
+
+} // namespace
+
+int CTerrainDisplay::CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
+                                         const ZetPlane* frustum, RenderCounts& counts)
+{
+    int visible = 0;
+    ForEachVisiblePatch(page, settings, frustum, counts, [&visible](int, int) { ++visible; });
+    return visible;
+}
+
+CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(host), m_log(log)
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    if (device == nullptr)
+        return;
+    device->CreateStateBlock(D3DSBT_ALL, &m_savedState);
+    if (SUCCEEDED(device->BeginStateBlock()))
+    {
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+        device->EndStateBlock(&m_terrainState);
+    }
+    m_gridTexture = m_host->LoadTexture(L"Media/Grid.png", false);
+}
+
+CTerrainDisplay::~CTerrainDisplay()
+{
+    ReleasePages();
+    ReleaseCom(m_savedState);
+    ReleaseCom(m_terrainState);
+}
+
+void CTerrainDisplay::ReleasePage(Page& page)
+{
+    for (PatchBuffers& patch : page.patches)
+    {
+        ReleaseCom(patch.high);
+        ReleaseCom(patch.low);
+        patch.highTriangles = patch.lowTriangles = 0;
+    }
+    ReleaseCom(page.vertices);
+    page.vertexCount = 0;
+    page.indexBytes = 0;
+    page.sets.clear();
+    page.waterVertices.clear();
+    page.waterIndices.clear();
+}
+
+void CTerrainDisplay::ReleasePages()
+{
+    for (Page& page : m_pages)
+        ReleasePage(page);
+}
+
+bool CTerrainDisplay::WriteVertices(int index, const PageFileData& data)
+{
+    Page& page = m_pages[index];
+    if (page.vertices == nullptr || data.vertices.size() != page.vertexCount)
+        return false;
+    void* target = nullptr;
+    if (FAILED(page.vertices->Lock(0, 0, &target, 0)))
+    {
+        LogLine(m_log, "Can\xB4t lock Buffer %i\n", index);
+        return false;
+    }
+    std::memcpy(target, data.vertices.data(), data.vertices.size() * kTerrainVertexBytes);
+    page.vertices->Unlock();
+    return true;
+}
+
+bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
+{
+    Page& page = m_pages[index];
+    ReleasePage(page);
+    IDirect3DDevice9* device = m_host->GetDevice();
+    if (device == nullptr || data.vertices.empty())
+        return false;
+    const UINT bytes = static_cast<UINT>(data.vertices.size() * kTerrainVertexBytes);
+    if (FAILED(device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
+        return false;
+    page.vertexCount = static_cast<UINT>(data.vertices.size());
+    if (!WriteVertices(index, data))
+    {
+        ReleasePage(page);
+        return false;
+    }
+    for (int p = 0; p < kPatches; ++p)
+    {
+        const PatchRecord& record = data.patches[p];
+        PatchBuffers& buffers = page.patches[p];
+        const std::pair<const std::vector<std::uint16_t>*, IDirect3DIndexBuffer9**> lists[] = {
+            {&record.high, &buffers.high}, {&record.low, &buffers.low}};
+        for (const auto& [list, buffer] : lists)
+        {
+            if (list->empty())
+                continue;
+            const UINT listBytes = static_cast<UINT>(list->size() * sizeof(std::uint16_t));
+            if (FAILED(device->CreateIndexBuffer(listBytes, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer,
+                                                 nullptr)) ||
+                !FillIndexBuffer(*buffer, *list))
+            {
+                ReleasePage(page);
+                return false;
+            }
+            page.indexBytes += listBytes;
+        }
+        buffers.highTriangles = static_cast<UINT>(record.high.size() / 3);
+        buffers.lowTriangles = static_cast<UINT>(record.low.size() / 3);
+    }
+    return true;
+}
+
+void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std::wstring* baseTextures,
+                                      const std::vector<std::wstring>& waterFrames)
+{
+    const std::size_t setCount = std::max<std::size_t>(1, waterFrames.size());
+    for (int i = 0; i < CZetTerrain::kPagesPerSide; ++i)
+        for (int j = 0; j < CZetTerrain::kPagesPerSide; ++j)
+        {
+            Page& page = m_pages[i * CZetTerrain::kPagesPerSide + j];
+            page.sets.clear();
+            if (page.vertices == nullptr)
+                continue;
+            for (std::size_t k = 0; k < setCount; ++k)
+            {
+                TextureSet set;
+                set.page = m_host->LoadTexture(PageFileName(terrainName, i, j, L".png"), true);
+                for (int b = 0; b < 3; ++b)
+                    if (!baseTextures[b].empty())
+                        set.base[b] = m_host->LoadTexture(baseTextures[b], false);
+                if (k < waterFrames.size() && !waterFrames[k].empty())
+                    set.water = m_host->LoadTexture(waterFrames[k], false);
+                page.sets.push_back(set);
+            }
+        }
+}
+
+void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
+                                     const std::wstring& texture1, bool reloadPageTextures)
+{
+    // A reload may leave the file under another id (one that already had
+    // it); the sets follow it, and every set naming the old id is moved at
+    // once, so the file is read once per id.
+    const auto reload = [this](int& id, const std::wstring& file) {
+        const int old = id;
+        const int now = m_host->ReloadTexture(old, file);
+        for (Page& page : m_pages)
+            for (TextureSet& set : page.sets)
+                for (int* slot : {&set.page, &set.base[0], &set.base[1], &set.base[2], &set.water})
+                    if (*slot == old)
+                        *slot = now;
+    };
+    for (int i = 0; i < CZetTerrain::kPagesPerSide; ++i)
+        for (int j = 0; j < CZetTerrain::kPagesPerSide; ++j)
+            for (TextureSet& set : m_pages[i * CZetTerrain::kPagesPerSide + j].sets)
+                if (reloadPageTextures)
+                    reload(set.page, PageFileName(terrainName, i, j, L".png"));
+    if (m_pages[0].sets.empty())
+        return;
+    TextureSet& first = m_pages[0].sets.front();
+    if (!texture0.empty())
+        reload(first.base[0], texture0);
+    if (!texture1.empty())
+        reload(first.base[1], texture1);
+}
+
+void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                                std::uint32_t colour)
+{
+    for (int index = 0; index < kPages; ++index)
+    {
+        if (!pages[index])
+            continue;
+        for (TerrainVertex& v : pages[index]->vertices)
+            v.colour = colour;
+        if (display != nullptr)
+            display->WriteVertices(index, *pages[index]);
+    }
+}
+
+void CTerrainDisplay::RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                                   int stage, int u, int v)
+{
+    if (stage < 1 || stage >= kTextureStages)
+        return;
+    for (int index = 0; index < kPages; ++index)
+    {
+        if (!pages[index])
+            continue;
+        for (TerrainVertex& vertex : pages[index]->vertices)
+        {
+            vertex.tex[stage][0] = vertex.tex[0][0] * static_cast<float>(u);
+            vertex.tex[stage][1] = vertex.tex[0][1] * static_cast<float>(v);
+        }
+        if (display != nullptr)
+            display->WriteVertices(index, *pages[index]);
+    }
+}
+
+void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                                 const WaterState& water)
+{
+    const auto channel = [&](int k) { return static_cast<std::uint32_t>(static_cast<int>(water.colour[k])) & 0xFF; };
+    const std::uint32_t colour = channel(3) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+    TerrainVertex quad[4];
+    const float corners[4][4] = {{0, 64, 0, 0}, {64, 0, 1, 1}, {0, 0, 0, 1}, {64, 64, 1, 0}};
+    for (int c = 0; c < 4; ++c)
+    {
+        quad[c].x = corners[c][0];
+        quad[c].z = corners[c][1];
+        quad[c].tex[0][0] = corners[c][2];
+        quad[c].tex[0][1] = corners[c][3];
+        quad[c].colour = colour;
+    }
+    for (int index = 0; index < kPages; ++index)
+    {
+        Page& page = m_pages[index];
+        page.waterVertices.clear();
+        page.waterIndices.clear();
+        if (!pages[index])
+            continue;
+        const PageFileData& data = *pages[index];
+        page.waterVertices.reserve(4 * kPatches);
+        page.waterIndices.reserve(6 * kPatches);
+        for (const PatchRecord& patch : data.patches)
+        {
+            const auto k = static_cast<std::uint16_t>(page.waterVertices.size());
+            for (std::uint16_t offset : {0, 3, 1, 0, 1, 2})
+                page.waterIndices.push_back(static_cast<std::uint16_t>(k + offset));
+            for (TerrainVertex vertex : quad)
+            {
+                vertex.x += static_cast<float>(patch.patchX) + static_cast<float>(data.pageX);
+                vertex.z += static_cast<float>(patch.patchZ) + static_cast<float>(data.pageZ);
+                page.waterVertices.push_back(vertex);
+            }
+        }
+    }
+}
+
+void CTerrainDisplay::ApplyFilter(int filterMode)
+{
+    if (filterMode == m_filterMode)
+        return;
+    m_filterMode = filterMode;
+    IDirect3DDevice9* device = m_host->GetDevice();
+    const DWORD mip = filterMode < 3 ? static_cast<DWORD>(filterMode) : D3DTEXF_LINEAR;
+    for (DWORD sampler = 0; sampler < 8; ++sampler)
+    {
+        device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, mip);
+        if (filterMode == 0)
+        {
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        }
+        else
+        {
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, mip);
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, static_cast<DWORD>(filterMode));
+        }
+    }
+}
+
+int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                            const DisplaySettings& settings, int filterMode)
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    m_counts = RenderCounts{};
+    if (device == nullptr)
+        return 0;
+    ApplyFilter(filterMode);
+    if (m_savedState != nullptr)
+        m_savedState->Capture();
+    if (m_terrainState != nullptr)
+        m_terrainState->Apply();
+
+    m_host->GetFrustum(m_frustum);
+    const float light[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    device->SetVertexShaderConstantF(19, light, 1);
+    m_host->ActivatePShader(0);
+    m_host->ActivateVShader(0);
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &m_host->GetViewMatrix(), &m_host->GetProjectionMatrix());
+
+    int triangles = 0;
+    for (int index = 0; index < kPages; ++index)
+        if (pages[index] && m_pages[index].vertices != nullptr)
+            triangles += DrawPage(index, *pages[index], settings, viewProjection);
+
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    for (DWORD stage = 0; stage < kTextureStages; ++stage)
+        device->SetTexture(stage, nullptr);
+    m_counts.triangles = triangles;
+    return triangles;
+}
+
+int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const DisplaySettings& settings,
+                              const D3DXMATRIX& viewProjection)
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    Page& page = m_pages[index];
+    D3DXMATRIX scale;
+    D3DXMATRIX world;
+    D3DXMatrixScaling(&scale, settings.stretch, settings.heightScale, settings.stretch);
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, static_cast<float>(data.pageX) * settings.stretch, settings.positionY,
+                          static_cast<float>(data.pageZ) * settings.stretch);
+    D3DXMatrixMultiply(&world, &scale, &move);
+    device->SetTransform(D3DTS_WORLD, &world);
+    D3DXMATRIX full;
+    D3DXMATRIX transposed;
+    D3DXMatrixMultiply(&full, &world, &viewProjection);
+    D3DXMatrixTranspose(&transposed, &full);
+    device->SetVertexShaderConstantF(0, &transposed._11, 4);
+    device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
+
+    if (!page.sets.empty())
+    {
+        const TextureSet& set = page.sets.front();
+        const int ids[kTextureStages] = {set.page, set.base[0], set.base[1], set.base[2]};
+        for (DWORD stage = 0; stage < kTextureStages; ++stage)
+            if (FAILED(device->SetTexture(stage, m_host->GetTexture(ids[stage]))))
+                LogLine(m_log, "error: SetTexture() failed\n");
+    }
+
+    int triangles = 0;
+    ForEachVisiblePatch(data, settings, m_frustum, m_counts, [&](int a, int b) {
+        const PatchRecord& record = data.Patch(a, b);
+        const PatchBuffers& buffers = page.patches[a * kPatchesPerPageSide + b];
+        IDirect3DIndexBuffer9* indices = settings.lowDetail ? buffers.low : buffers.high;
+        const UINT count = settings.lowDetail ? buffers.lowTriangles : buffers.highTriangles;
+        if (indices == nullptr || count == 0)
+            return;
+        device->SetIndices(indices);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
+                                     record.maxVertex - record.minVertex + 1, 0, count);
+        ++m_counts.drawCalls;
+        triangles += static_cast<int>(count);
+    });
+    return triangles;
+}
+
+void CTerrainDisplay::RestoreState()
+{
+    if (m_savedState != nullptr)
+        m_savedState->Apply();
+}
+
+int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& settings)
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    if (device == nullptr)
+        return 0;
+    water.waveOffset += water.rising ? 0.0008f : -0.0008f;
+    if (water.waveOffset > 0.25f)
+        water.rising = false;
+    else if (water.waveOffset < -0.25f)
+        water.rising = true;
+    const float height = water.level * settings.heightScale + water.waveOffset;
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    world._11 = settings.stretch;
+    world._33 = settings.stretch;
+    world._42 = height;
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &m_host->GetViewMatrix());
+    device->SetTransform(D3DTS_PROJECTION, &m_host->GetProjectionMatrix());
+    device->SetFVF(kTerrainFvf);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    // The screen projection turns the picture upside down, so a view from
+    // above sees the water's back: it is drawn from both sides.
+    DWORD cullMode = D3DCULL_CCW;
+    device->GetRenderState(D3DRS_CULLMODE, &cullMode);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    if (water.frameTime <= water.clock)
+    {
+        water.clock = 0.0f;
+        if (++water.frame >= water.frameCount)
+            water.frame = 0;
+    }
+
+    // Without water frames the water shows its vertex colour alone.
+    const std::vector<TextureSet>& sets = m_pages[0].sets;
+    IDirect3DTexture9* texture = nullptr;
+    if (water.frame < static_cast<int>(sets.size()))
+        texture = m_host->GetTexture(sets[static_cast<std::size_t>(water.frame)].water);
+    device->SetTexture(0, texture);
+    const DWORD operation = texture != nullptr ? D3DTOP_MODULATE : D3DTOP_SELECTARG2;
+    device->SetTextureStageState(0, D3DTSS_COLOROP, operation);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, operation);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+
+    int result = 0;
+    for (const Page& page : m_pages)
+    {
+        if (page.waterIndices.empty())
+            continue;
+        const UINT triangles = static_cast<UINT>(page.waterIndices.size() / 3);
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(page.waterVertices.size()),
+                                       triangles, page.waterIndices.data(), D3DFMT_INDEX16,
+                                       page.waterVertices.data(), kTerrainVertexBytes);
+        result = static_cast<int>(triangles);
+    }
+    device->SetTexture(0, nullptr);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_CULLMODE, cullMode);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    return result;
+}
+
+void CTerrainDisplay::DrawGrid(const ZetTerrainGrid& grid, float originX, float originY,
+                               const DisplaySettings& settings)
+{
+    D3DVIEWPORT9 viewport{};
+    IDirect3DDevice9* device = m_host->GetDevice();
+    if (device == nullptr || FAILED(device->GetViewport(&viewport)))
+        return;
+    const auto screenWidth = static_cast<float>(viewport.Width);
+    const auto screenHeight = static_cast<float>(viewport.Height);
+    const int cellWidth = static_cast<int>(static_cast<float>(grid.cellWidth) * settings.stretch);
+    const int cellHeight = static_cast<int>(static_cast<float>(grid.cellHeight) * settings.stretch);
+    const D3DXCOLOR inside(0.0f, 1.0f, 0.0f, 0.2f);
+    const D3DXCOLOR outside(1.0f, 0.0f, 0.0f, 0.2f);
+    char label[16];
+    for (int i = 0; i < grid.rows; ++i)
+        for (int j = 0; j < grid.columns; ++j)
+        {
+            const float sx = originX + static_cast<float>(j * cellWidth);
+            const float sy = static_cast<float>(i * cellHeight) - originY - settings.heightScale * 160.0f;
+            if (sx + static_cast<float>(cellWidth) < 0.0f || sx > screenWidth ||
+                sy + static_cast<float>(cellHeight) < 0.0f || sy > screenHeight)
+                continue;
+            const std::size_t cell = static_cast<std::size_t>(i) * grid.columns + j;
+            if (cell >= grid.cellHeights.size())
+                continue;
+            const int h = grid.cellHeights[cell];
+            m_host->AddSprite(m_gridTexture, sx, sy, cellWidth, cellHeight,
+                              grid.bandLow < h && h < grid.bandHigh ? inside : outside);
+            std::snprintf(label, sizeof label, "%i", h);
+            m_host->QueueText(static_cast<int>(sx), static_cast<int>(sy), label);
+        }
+}
+
+std::size_t CTerrainDisplay::GetBufferBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Page& page : m_pages)
+        bytes += static_cast<std::size_t>(page.vertexCount) * kTerrainVertexBytes + page.indexBytes;
+    return bytes;
+}
+
+} // namespace zet_terrain
+
+namespace zet_terrain
+{
+
+std::size_t CTerrainDisplay::GetTextureBytes() const
+{
+    std::vector<int> ids;
+    for (const Page& page : m_pages)
+        for (const TextureSet& set : page.sets)
+            for (int id : {set.page, set.base[0], set.base[1], set.base[2], set.water})
+                if (id >= 0)
+                    ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::size_t bytes = 0;
+    for (int id : ids)
+    {
+        IDirect3DTexture9* texture = m_host->GetTexture(id);
+        if (texture == nullptr)
+            continue;
+        for (DWORD level = 0; level < texture->GetLevelCount(); ++level)
+        {
+            D3DSURFACE_DESC desc{};
+            if (SUCCEEDED(texture->GetLevelDesc(level, &desc)))
+                bytes += static_cast<std::size_t>(desc.Width) * desc.Height * 4;
+        }
+    }
+    return bytes;
+}
+
+} // namespace zet_terrain

@@ -1,0 +1,159 @@
+// The drawing side of the terrain manager: the pages' vertex and index
+// buffers and texture sets, the two state blocks, culling and the drawing
+// of the ground, the water plane and the height grid overlay.
+//
+// Ownership: made by CZetTerrain when the graphics device lends it a host
+// (ITerrainHost); it owns its buffers, state blocks and water meshes and
+// releases them when destroyed. Textures are the texture manager's, named
+// by id. The host must outlive it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/terrain/pagefile.h"
+#include "gfx/terrain/terrainhost.h"
+#include "math/zetplane.h"
+
+class IZetTextLog;
+struct ZetTerrainGrid;
+
+namespace zet_terrain
+{
+
+// What the manager draws with, read at each call.
+struct DisplaySettings
+{
+    float heightScale = 1.2f;
+    float stretch = 2.0f;
+    float positionY = 0.0f;
+    bool lowDetail = false;
+};
+
+// One texture set per water frame: the page texture, the three base
+// textures and the frame's water texture (-1: none).
+struct TextureSet
+{
+    int page = -1;
+    int base[3] = {-1, -1, -1};
+    int water = -1;
+};
+
+struct WaterState
+{
+    float level = 80.0f;
+    float waveOffset = 0.0f;
+    bool rising = true;
+    float clock = 0.0f;
+    int frame = 0;
+    int frameCount = 0;
+    float frameTime = 0.0f;
+    // 0 to 255 units: red, green, blue, alpha.
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// Counts of the last Render: triangles drawn and boxes tested.
+struct RenderCounts
+{
+    int triangles = 0;
+    int drawCalls = 0;
+    int quadrantsCulled = 0;
+    int patchesCulled = 0;
+};
+
+class CTerrainDisplay
+{
+public:
+    static constexpr int kPages = 16;
+    static constexpr int kPatches = kPatchesPerPageSide * kPatchesPerPageSide;
+
+    CTerrainDisplay(ITerrainHost* host, IZetTextLog* log);
+    ~CTerrainDisplay();
+    CTerrainDisplay(const CTerrainDisplay&) = delete;
+    CTerrainDisplay& operator=(const CTerrainDisplay&) = delete;
+
+    // Creates the page's buffers (usage 8 write-only or 0) from its file
+    // data; false when a buffer cannot be created or filled.
+    bool LoadPage(int index, const PageFileData& page, DWORD usage);
+    // One set per water frame, at least one so the ground is textured.
+    void LoadTextureSets(const std::wstring& terrainName, const std::wstring* baseTextures,
+                         const std::vector<std::wstring>& waterFrames);
+    void ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
+                        const std::wstring& texture1, bool reloadPageTextures);
+    void ReleasePages();
+
+    // Rewrite every vertex of the pages, and the buffers when a display is
+    // given: the colour, or a stage's pairs (1 to 3) as the stage-0 pair
+    // times the levels.
+    static void SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                          std::uint32_t colour);
+    static void RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                             int stage, int u, int v);
+
+    void BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const WaterState& water);
+
+    // Draws the pages with the device state of the terrain; RestoreState
+    // brings back the state found before it (the grid is drawn between).
+    int Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const DisplaySettings& settings,
+               int filterMode);
+    void RestoreState();
+    int RenderWater(WaterState& water, const DisplaySettings& settings);
+    void DrawGrid(const ZetTerrainGrid& grid, float originX, float originY, const DisplaySettings& settings);
+
+    // The culling of one page alone, as Render does it: the patches not
+    // outside the frustum (six planes, normals out).
+    static int CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
+                                   const ZetPlane* frustum, RenderCounts& counts);
+
+    // The sampler filters are applied again by the next Render (a reset
+    // device forgets them).
+    void OnDeviceReset() { m_filterMode = -1; }
+
+    const RenderCounts& GetLastCounts() const { return m_counts; }
+    // Bytes of the vertex and index buffers of the loaded pages, and of all
+    // levels of the textures the pages' sets name (each texture once).
+    std::size_t GetBufferBytes() const;
+    std::size_t GetTextureBytes() const;
+    const std::vector<TextureSet>& GetTextureSets(int page) const { return m_pages[page].sets; }
+    std::size_t GetWaterVertexCount(int page) const { return m_pages[page].waterVertices.size(); }
+
+private:
+    struct PatchBuffers
+    {
+        IDirect3DIndexBuffer9* high = nullptr;
+        IDirect3DIndexBuffer9* low = nullptr;
+        UINT highTriangles = 0;
+        UINT lowTriangles = 0;
+    };
+    struct Page
+    {
+        IDirect3DVertexBuffer9* vertices = nullptr;
+        UINT vertexCount = 0;
+        std::size_t indexBytes = 0;
+        std::array<PatchBuffers, kPatches> patches{};
+        std::vector<TextureSet> sets;
+        std::vector<TerrainVertex> waterVertices;
+        std::vector<std::uint16_t> waterIndices;
+    };
+
+    void ReleasePage(Page& page);
+    bool WriteVertices(int index, const PageFileData& page);
+    int DrawPage(int index, const PageFileData& data, const DisplaySettings& settings,
+                 const D3DXMATRIX& viewProjection);
+    void ApplyFilter(int filterMode);
+
+    ITerrainHost* m_host;
+    IZetTextLog* m_log;
+    IDirect3DStateBlock9* m_terrainState = nullptr;
+    IDirect3DStateBlock9* m_savedState = nullptr;
+    std::array<Page, kPages> m_pages;
+    ZetPlane m_frustum[6];
+    int m_filterMode = -1;
+    int m_gridTexture = -1;
+    RenderCounts m_counts;
+};
+
+} // namespace zet_terrain

@@ -1,0 +1,485 @@
+// The terrain drawn on the graphics device, headless, and read back: a small
+// synthetic terrain (a ramp rising along x, flat along z) written as data
+// files, loaded through a script and drawn from straight above with the
+// device's screen projection, one world unit per pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "corona/corona.h"
+#include "gfx/core/frustum.h"
+#include "gfx/device/terrainhost.h"
+#include "gfx/services/spritemanager.h"
+#include "gfx/services/texturemanager.h"
+#include "gfx/terrain/terrain.h"
+#include "gfx/terrain/terrainfile.h"
+#include "gfx/terrain/terraingrid.h"
+#include "math/zetplane.h"
+#include "zetdevicetest.h"
+
+namespace
+{
+
+using zet_terrain::PageFileData;
+using zet_terrain::TerrainVertex;
+
+constexpr int kStep = 32; // vertex spacing inside a patch: 3 x 3 vertices
+
+// The ramp: raw height of a sample.
+float RampHeight(float gx)
+{
+    return gx / 32.0f;
+}
+
+// Light value baked into the vertex colours: bright on the near half of
+// the terrain (z below 2048), dim beyond.
+std::uint8_t Light(float gz)
+{
+    return gz < 2048.0f ? 200 : 100;
+}
+
+PageFileData MakePage(int i, int j)
+{
+    PageFileData page;
+    page.pageX = 1024u * i;
+    page.pageZ = 1024u * j;
+    zet_terrain::SetQuadrantBoxes(page);
+    page.pageBox = ZetAabb(ZetVector(page.pageX, 0, page.pageZ), ZetVector(page.pageX + 1024.0f, 255, page.pageZ + 1024.0f));
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b)
+        {
+            zet_terrain::PatchRecord& patch = page.Patch(a, b);
+            patch.patchX = a * 64;
+            patch.patchZ = b * 64;
+            patch.minVertex = static_cast<std::uint32_t>(page.vertices.size());
+            float low = 255, high = 0;
+            for (int r = 0; r < 3; ++r)     // z
+                for (int c = 0; c < 3; ++c) // x
+                {
+                    TerrainVertex v;
+                    v.x = static_cast<float>(patch.patchX + c * kStep);
+                    v.z = static_cast<float>(patch.patchZ + r * kStep);
+                    v.y = RampHeight(page.pageX + v.x);
+                    const std::uint8_t l = Light(page.pageZ + v.z);
+                    v.colour = 0xFF000000u | l << 16 | l << 8 | l;
+                    for (int s = 0; s < 4; ++s)
+                    {
+                        v.tex[s][0] = v.x / 1024.0f;
+                        v.tex[s][1] = v.z / 1024.0f;
+                    }
+                    low = std::min(low, v.y);
+                    high = std::max(high, v.y);
+                    page.vertices.push_back(v);
+                }
+            patch.maxVertex = patch.minVertex + 8;
+            // Triangles wound so that (p1 - p0) x (p2 - p0) points up.
+            const auto quad = [](std::vector<std::uint16_t>& list, int c, int r, int size) {
+                const auto at = [](int cc, int rr) { return static_cast<std::uint16_t>(rr * 3 + cc); };
+                for (std::uint16_t n : {at(c, r), at(c, r + size), at(c + size, r), at(c + size, r),
+                                        at(c, r + size), at(c + size, r + size)})
+                    list.push_back(n);
+            };
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c)
+                    quad(patch.high, c, r, 1);
+            quad(patch.low, 0, 0, 2);
+            const float gx = static_cast<float>(page.pageX + patch.patchX);
+            const float gz = static_cast<float>(page.pageZ + patch.patchZ);
+            patch.box = ZetAabb(ZetVector(gx, low, gz), ZetVector(gx + 64.0f, high, gz + 64.0f));
+        }
+    return page;
+}
+
+void WritePng(const std::string& name, int width, int height, DWORD argb)
+{
+    std::vector<BYTE> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t k = 0; k < rgba.size(); k += 4)
+    {
+        rgba[k] = static_cast<BYTE>(argb >> 16);
+        rgba[k + 1] = static_cast<BYTE>(argb >> 8);
+        rgba[k + 2] = static_cast<BYTE>(argb);
+        rgba[k + 3] = static_cast<BYTE>(argb >> 24);
+    }
+    std::unique_ptr<corona::Image> image(CorCreateImageWithPixels(width, height, corona::PF_R8G8B8A8, rgba.data()));
+    ASSERT_TRUE(image && CorSaveImage(name.c_str(), corona::FF_PNG, image.get())) << name;
+}
+
+// Page textures: page (0, 0) all red (base texture 1), page (1, 0) all blue
+// (base texture 2 when red is 0), the rest half red.
+DWORD PageBlend(int i, int j)
+{
+    if (i == 0 && j == 0)
+        return 0xFFFF0000u;
+    if (i == 1 && j == 0)
+        return 0xFF0000FFu;
+    return 0xFF800000u;
+}
+
+void WriteSyntheticTerrain(int waterFrames)
+{
+    zet_terrain::TerrainFileData file;
+    file.stretch = 1.0f;
+    file.heightScale = 1.0f;
+    file.waterLevel = 40.0f;
+    ASSERT_TRUE(zet_terrain::WriteTerrainFile(L"syn.MTD", file));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+        {
+            ASSERT_TRUE(zet_terrain::WritePageFile(L"syn", i, j, MakePage(i, j)));
+            WritePng("syn" + std::to_string(i) + std::to_string(j) + ".png", 16, 16, PageBlend(i, j));
+        }
+    WritePng("b0.png", 8, 8, 0xFFC80000u); // base texture 0: red
+    WritePng("b1.png", 8, 8, 0xFF00C800u); // base texture 1: green
+    WritePng("b2.png", 8, 8, 0xFF0000C8u); // base texture 2: blue
+    WritePng("w0.png", 8, 8, 0xFFFFFFFFu);
+    // Water: red 255, green 255, blue 0, alpha 128 (0 to 255 units).
+    std::string script = "Zet Script syn x 0 y 0 z 0 h 1 s 1 a b0.png b b1.png c b2.png n " +
+                         std::to_string(waterFrames);
+    for (int k = 0; k < waterFrames; ++k)
+        script += " w w0.png";
+    script += " ft 1000 a 128 r 255 g 255 b 0";
+    std::FILE* out = std::fopen("syn.ss", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(script.c_str(), out);
+    std::fclose(out);
+}
+
+// The device's host with a camera of its own: straight above (x, z), one
+// world unit per pixel through the device's screen projection, so pixel
+// (px, py) shows world (x + px, z + py).
+class TopDownHost final : public zet_terrain::ITerrainHost
+{
+public:
+    TopDownHost(CZet& zet) : m_zet(zet), m_inner(zet, GetTexturePoolInstance(), GetSpriteManagerInstance()) {}
+
+    void LookDown(float x, float z)
+    {
+        const D3DXVECTOR3 eye(x, 1000.0f, z);
+        const D3DXVECTOR3 at(x, 0.0f, z);
+        const D3DXVECTOR3 up(0.0f, 0.0f, 1.0f);
+        D3DXMatrixLookAtLH(&m_view, &eye, &at, &up);
+    }
+
+    IDirect3DDevice9* GetDevice() override { return m_inner.GetDevice(); }
+    const D3DXMATRIX& GetViewMatrix() override { return m_view; }
+    const D3DXMATRIX& GetProjectionMatrix() override { return m_zet.GetProjectionMatrix(); }
+    void GetFrustum(ZetPlane* planes) override { ZetExtractFrustum(m_view, m_zet.GetProjectionMatrix(), planes); }
+    int ActivateVShader(int index) override { return m_inner.ActivateVShader(index); }
+    int ActivatePShader(int index) override { return m_inner.ActivatePShader(index); }
+    int LoadTexture(const std::wstring& file, bool keepSize) override { return m_inner.LoadTexture(file, keepSize); }
+    int ReloadTexture(int id, const std::wstring& file) override { return m_inner.ReloadTexture(id, file); }
+    IDirect3DTexture9* GetTexture(int id) override { return m_inner.GetTexture(id); }
+    void AddSprite(int id, float x, float y, int width, int height, const D3DXCOLOR& colour) override
+    {
+        m_inner.AddSprite(id, x, y, width, height, colour);
+    }
+    void QueueText(int x, int y, const char* text) override { m_inner.QueueText(x, y, text); }
+
+private:
+    CZet& m_zet;
+    CZetTerrainHost m_inner;
+    D3DXMATRIX m_view;
+};
+
+class TerrainDisplay : public zet_test::ZetDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        ZetDeviceTest::SetUp();
+        m_terrain = static_cast<CZetTerrain*>(m_Zet.GetTerrainManager());
+        ASSERT_NE(m_terrain, nullptr);
+        // The display loads the grid texture when it is attached.
+        std::filesystem::create_directory("Media");
+        WritePng("Media/Grid.png", 8, 8, 0xFFFFFFFFu);
+        m_host = std::make_unique<TopDownHost>(m_Zet);
+        m_terrain->AttachDisplay(m_host.get());
+    }
+    void TearDown() override
+    {
+        m_terrain->AttachDisplay(nullptr);
+        ZetDeviceTest::TearDown();
+    }
+
+    void Load(int waterFrames, int bufferFlag = 0)
+    {
+        WriteSyntheticTerrain(waterFrames);
+        m_terrain->SetBufferFlag(bufferFlag);
+        zet_test::LogTail log;
+        ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true)) << log.Text();
+    }
+
+    // One frame: ground (and water, grid) drawn; returns Render's count.
+    int Frame(float x, float z, bool water = false, bool grid = false, ZetVector gridOrigin = {})
+    {
+        m_host->LookDown(x, z);
+        const float black[4] = {0, 0, 0, 1};
+        m_Zet.SetClearColor(black);
+        EXPECT_EQ(m_Zet.BeginRendering(true, true, false), D3D_OK);
+        const int triangles = m_terrain->Render(&gridOrigin, 0, 0, grid, 2);
+        if (water)
+            m_terrain->RenderWater(0, 0.0f);
+        m_Zet.Render2D();
+        EXPECT_EQ(m_Zet.EndRendering(), D3D_OK);
+        m_pixels = ReadBackBuffer();
+        return triangles;
+    }
+
+    DWORD Pixel(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * kWidth + x]; }
+    static int Red(DWORD p) { return static_cast<int>(p >> 16 & 0xFF); }
+    static int Green(DWORD p) { return static_cast<int>(p >> 8 & 0xFF); }
+    static int Blue(DWORD p) { return static_cast<int>(p & 0xFF); }
+
+    CZetTerrain* m_terrain = nullptr;
+    std::unique_ptr<TopDownHost> m_host;
+    std::vector<DWORD> m_pixels;
+};
+
+// Expected channel: base texture value 200 lit by light L plus the shader's
+// constant 0.2, saturated.
+int Lit(int light)
+{
+    return static_cast<int>(std::lround(200.0 * std::min(1.0, light / 255.0 + 0.2)));
+}
+
+TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
+{
+    Load(1);
+    ASSERT_TRUE(m_terrain->IsLoaded());
+    EXPECT_EQ(m_terrain->GetDisplay()->GetTextureSets(0).size(), 1u);
+
+    // Page (0, 0), bright half: red page texture picks base texture 1.
+    EXPECT_GT(Frame(100, 100), 0);
+    const DWORD bright = Pixel(128, 64);
+    EXPECT_NEAR(Green(bright), Lit(200), 4) << std::hex << bright;
+    EXPECT_LE(Red(bright) + Blue(bright), 4) << std::hex << bright;
+
+    // Page (0, 2), dim half: half red mixes base textures 0 and 1.
+    Frame(100, 2100);
+    const DWORD dim = Pixel(128, 64);
+    EXPECT_NEAR(Red(dim), Lit(100) / 2, 5) << std::hex << dim;
+    EXPECT_NEAR(Green(dim), Lit(100) / 2, 5) << std::hex << dim;
+    EXPECT_LE(Blue(dim), 4) << std::hex << dim;
+
+    // Page (1, 0): blue page texture picks base texture 2.
+    Frame(1100, 100);
+    const DWORD blue = Pixel(128, 64);
+    EXPECT_NEAR(Blue(blue), Lit(200), 4) << std::hex << blue;
+    EXPECT_LE(Red(blue) + Green(blue), 4) << std::hex << blue;
+
+    // A new base texture 0 replaces the file behind the pages' texture id.
+    m_terrain->SetTextures("", "b2.png", "", false);
+    Frame(100, 2100);
+    const DWORD swapped = Pixel(128, 64);
+    EXPECT_LE(Red(swapped), 4) << std::hex << swapped;
+    EXPECT_NEAR(Blue(swapped), Lit(100) / 2, 5) << std::hex << swapped;
+    EXPECT_NEAR(Green(swapped), Lit(100) / 2, 5) << std::hex << swapped;
+
+    // SetColor replaces the baked light on read-write buffers.
+    m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+    Frame(100, 100);
+    EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
+}
+
+TEST_F(TerrainDisplay, AResetDeviceStillDrawsTheTerrain)
+{
+    Load(1);
+    Frame(100, 100);
+    const DWORD before = Pixel(128, 64);
+    m_Zet.OnLostDevice();
+    DXUTDeviceSettings settings = DXUTGetDeviceSettings();
+    ASSERT_EQ(Device()->Reset(&settings.pp), D3D_OK);
+    m_Zet.OnResetDevice(kWidth, kHeight);
+    EXPECT_EQ(Frame(100, 100), 15 * 8);
+    EXPECT_EQ(Pixel(128, 64), before);
+}
+
+TEST_F(TerrainDisplay, CullingAndDetailDecideTheTrianglesDrawn)
+{
+    Load(1);
+    // The view covers x 100..356, z 100..228 of page (0, 0): patches 1..5
+    // across and 1..3 deep, 8 triangles each at high detail, 2 at low.
+    EXPECT_EQ(Frame(100, 100), 15 * 8);
+    EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().drawCalls, 15);
+    // 15 of the 16 pages lie wholly outside: each has its four quadrants culled.
+    EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().quadrantsCulled, 15 * 4 + 3);
+    m_terrain->SetLowDetail(1);
+    EXPECT_EQ(Frame(100, 100), 15 * 2);
+    m_terrain->SetLowDetail(0);
+    // Across the corner of four pages every page adds its patches.
+    EXPECT_EQ(Frame(1000, 1000), (1 + 4 + 2 + 8) * 8);
+    // Nothing of the terrain in view: nothing drawn.
+    EXPECT_EQ(Frame(-1000, -1000), 0);
+    EXPECT_EQ(Pixel(128, 64), 0u);
+}
+
+TEST_F(TerrainDisplay, HeightIsFoundOnTheRampWithItsNormal)
+{
+    Load(1);
+    ZetVector normal;
+    EXPECT_NEAR(m_terrain->GetHeight(96.0f, 300.0f, &normal), 3.0f, 1e-3f);
+    EXPECT_NEAR(m_terrain->GetHeight(100.5f, 300.0f, &normal), 100.5f / 32.0f, 1e-3f);
+    EXPECT_NEAR(m_terrain->GetHeight(2100.0f, 1500.0f, nullptr), 2100.0f / 32.0f, 1e-3f);
+    // The last triangle's edges crossed, not normalised.
+    EXPECT_NEAR(normal.x, -32.0f, 1e-3f);
+    EXPECT_NEAR(normal.y, 1024.0f, 1e-3f);
+    EXPECT_NEAR(normal.z, 0.0f, 1e-3f);
+    // Outside every page.
+    EXPECT_EQ(m_terrain->GetHeight(-5.0f, 10.0f, &normal), 255.0f);
+    EXPECT_EQ(normal.y, 1.0f);
+    // Stretch and height scale: world x 201 is sample 100.5.
+    m_terrain->SetStretch(2.0f);
+    m_terrain->SetHeightScale(1.5f);
+    EXPECT_NEAR(m_terrain->GetHeight(201.0f, 600.0f, nullptr), 1.5f * 100.5f / 32.0f, 1e-3f);
+}
+
+TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnly)
+{
+    // Water level 40 lies at x = 1280 on the ramp: the view spans 1180..1436.
+    for (int frames : {0, 1})
+    {
+        Load(frames);
+        EXPECT_EQ(m_terrain->GetDisplay()->GetWaterVertexCount(5), 1024u);
+        Frame(1180, 100, false);
+        const DWORD groundLow = Pixel(50, 64);
+        const DWORD groundHigh = Pixel(200, 64);
+        Frame(1180, 100, true);
+        // Yellow water at alpha 128/255 over the blue ground of page (1, 0);
+        // the white water texture leaves its colour as it is.
+        const double a = 128.0 / 255.0;
+        const DWORD under = Pixel(50, 64);
+        EXPECT_NEAR(Red(under), 255 * a + Red(groundLow) * (1 - a), 4) << frames << std::hex << " " << under;
+        EXPECT_NEAR(Blue(under), Blue(groundLow) * (1 - a), 4) << frames << std::hex << " " << under;
+        EXPECT_EQ(Pixel(200, 64), groundHigh) << frames << " ground above the water hides it";
+    }
+}
+
+TEST_F(TerrainDisplay, WaterWavesAndCyclesItsFrames)
+{
+    Load(3);
+    const zet_terrain::WaterState& water = m_terrain->GetWaterState();
+    EXPECT_EQ(water.frameCount, 3);
+    float previous = water.waveOffset;
+    int reversals = 0;
+    bool rising = true;
+    for (int k = 0; k < 1300; ++k)
+    {
+        m_terrain->RenderWater(0, 400.0f);
+        EXPECT_NEAR(std::fabs(water.waveOffset - previous), 0.0008f, 1e-5f);
+        EXPECT_LE(std::fabs(water.waveOffset), 0.2509f);
+        if (water.rising != rising)
+            ++reversals;
+        rising = water.rising;
+        previous = water.waveOffset;
+    }
+    EXPECT_EQ(reversals, 2);
+    // Frame time 1000: after a change, every third call of 400 moves one
+    // frame on.
+    const int start = water.frame;
+    for (int k = 0; k < 4 && water.frame == start; ++k)
+        m_terrain->RenderWater(0, 400.0f);
+    const int frame = water.frame;
+    EXPECT_NE(frame, start);
+    m_terrain->RenderWater(0, 400.0f);
+    m_terrain->RenderWater(0, 400.0f);
+    EXPECT_EQ(water.frame, frame);
+    m_terrain->RenderWater(0, 400.0f);
+    EXPECT_EQ(water.frame, (frame + 1) % 3);
+}
+
+TEST_F(TerrainDisplay, GridBandsAreColouredAndGapsFilled)
+{
+    Load(1);
+    const ZetTerrainGrid& grid = *m_terrain->GetGrid();
+    EXPECT_EQ(grid.columns, 163);
+    EXPECT_EQ(grid.rows, 227);
+    // Row 2 holds the vertices of z 4032. Column 127 (x 3175..3200) has no
+    // vertex of its own and lies between 99 (x 3168) and 100 (x 3200).
+    const int row = 2 * grid.columns;
+    EXPECT_EQ(grid.cellHeights[row + 126], 99);
+    EXPECT_EQ(grid.cellHeights[row + 127], 99);
+    EXPECT_EQ(grid.cellHeights[row + 128], 100);
+    EXPECT_EQ(grid.cellHeights[row + 129], 101);
+
+    // Column j at x (j - 120) * 25, row i at y i * 18; no ground in view.
+    const ZetVector origin(-120.0f * 25.0f, -160.0f, 0.0f);
+    Frame(-1000, -1000, false, true, origin);
+    const int y = 2 * 18 + 12;
+    const DWORD outside = Pixel(6 * 25 + 12, y); // column 126: 99
+    const DWORD edge = Pixel(8 * 25 + 12, y);    // column 128: 100, the band's edge
+    const DWORD inside = Pixel(9 * 25 + 12, y);  // column 129: 101
+    EXPECT_GT(Red(outside), 30) << std::hex << outside;
+    EXPECT_EQ(Green(outside), 0) << std::hex << outside;
+    EXPECT_GT(Red(edge), 30) << std::hex << edge;
+    EXPECT_GT(Green(inside), 30) << std::hex << inside;
+    EXPECT_EQ(Red(inside), 0) << std::hex << inside;
+}
+
+TEST_F(TerrainDisplay, VertexEditsNeedReadWriteBuffers)
+{
+    Load(1, 1); // write-only
+    {
+        zet_test::LogTail log;
+        m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(m_terrain->SetTexStageLevel(1, 3.7f, 5.0f), 0);
+        const std::string text = log.Text();
+        const std::size_t colour = text.find("t set Color, please set Bufferflag to READWRITE\n");
+        EXPECT_NE(colour, std::string::npos) << text;
+        EXPECT_NE(text.find("t set TexStageLevel, please set Bufferflag to READWRITE\n", colour), std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(m_terrain->GetPage(0, 0)->vertices[4].colour, 0xFFC8C8C8u) << "the baked light stays";
+    EXPECT_EQ(m_terrain->GetPage(0, 0)->vertices[4].tex[1][0], 32.0f / 1024.0f);
+    // Write-only buffers cannot be read back: the grid stays unsampled.
+    EXPECT_EQ(m_terrain->GetGrid()->cellHeights[2 * 163 + 126], -1);
+
+    Load(1, 0); // read-write
+    EXPECT_EQ(m_terrain->SetTexStageLevel(8, 2.0f, 2.0f), 2);
+    EXPECT_EQ(m_terrain->SetTexStageLevel(1, 3.7f, 5.0f), 0);
+    for (const TerrainVertex& v : m_terrain->GetPage(2, 1)->vertices)
+    {
+        ASSERT_EQ(v.tex[1][0], 3.0f * v.tex[0][0]);
+        ASSERT_EQ(v.tex[1][1], 5.0f * v.tex[0][1]);
+        ASSERT_EQ(v.tex[2][0], v.tex[0][0]);
+    }
+}
+
+TEST_F(TerrainDisplay, AMissingPageFailsTheLoadAtThatPage)
+{
+    WriteSyntheticTerrain(1);
+    std::filesystem::remove("syn12.MTD");
+    zet_test::LogTail log;
+    EXPECT_FALSE(m_terrain->LoadData(L"syn"));
+    EXPECT_NE(log.Text().find("Page[5] loading ready\n"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Page[6] loading failed\n"), std::string::npos) << log.Text();
+    EXPECT_NE(m_terrain->GetPage(1, 1), nullptr);
+    EXPECT_EQ(m_terrain->GetPage(1, 2), nullptr);
+    EXPECT_GT(m_terrain->GetDisplay()->GetBufferBytes(), 0u);
+}
+
+TEST(TerrainGrid, GapsAreFilledByLinearSteps)
+{
+    struct Case
+    {
+        std::vector<int> row;
+        std::vector<int> filled;
+    };
+    const Case cases[] = {
+        {{10, -1, -1, 40}, {10, 20, 30, 40}},
+        {{-1, -1, 7, -1}, {7, 7, 7, 7}},
+        {{5, -1, -1}, {5, 5, 5}},
+        {{-1, -1}, {-1, -1}},
+        {{0, -1, 3}, {0, 1, 3}},
+    };
+    for (Case c : cases)
+    {
+        zet_terrain::FillGridRow(c.row);
+        EXPECT_EQ(c.row, c.filled);
+    }
+}
+
+} // namespace
