@@ -81,7 +81,10 @@ void* DecoderAlloc(std::size_t size)
 {
     if (size > imagedecode::kMaxDecoderBytes - t_heldBytes)
         return nullptr;
-    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+    // Zeroed: stb reads some of its tables before a damaged file has filled
+    // them (a JPEG scan that names a Huffman table it never defined), and
+    // whatever an earlier picture left there must not decide the outcome.
+    auto* block = static_cast<unsigned char*>(std::calloc(1, kHeader + size));
     if (block == nullptr)
         return nullptr;
     t_heldBytes += size;
