@@ -99,33 +99,41 @@ bool CUnitFile::Close()
     return ok;
 }
 
-bool CUnitFile::Transfer(void* read, const void* write, std::size_t bytes)
+bool CUnitFile::CanTransfer()
 {
     if (!m_open)
         return false;
     ++m_operations;
-    if (m_failed)
+    return !m_failed;
+}
+
+bool CUnitFile::Read(void* out, std::size_t bytes)
+{
+    if (!CanTransfer())
         return false;
-    if (read != nullptr)
+    if (m_mode != 1 || bytes > Remaining())
     {
-        if (m_mode != 1 || bytes > Remaining())
-        {
-            m_failed = true;
-            m_error = "read fail";
-            return false;
-        }
-        std::memcpy(read, m_entry.data() + m_readPos, bytes);
-        m_readPos += bytes;
-        return true;
+        m_failed = true;
+        m_error = "read fail";
+        return false;
     }
+    std::memcpy(out, m_entry.data() + m_readPos, bytes);
+    m_readPos += bytes;
+    return true;
+}
+
+bool CUnitFile::Write(const void* in, std::size_t bytes)
+{
+    if (!CanTransfer())
+        return false;
     if (m_mode != 2)
     {
         m_failed = true;
         m_error = "write fail";
         return false;
     }
-    const auto* in = static_cast<const unsigned char*>(write);
-    m_entry.insert(m_entry.end(), in, in + bytes);
+    const auto* first = static_cast<const unsigned char*>(in);
+    m_entry.insert(m_entry.end(), first, first + bytes);
     return true;
 }
 
@@ -134,7 +142,7 @@ bool CUnitFile::ReadInts(std::int32_t* values, int count)
     for (int i = 0; i < count; ++i)
     {
         unsigned char raw[4];
-        if (!Transfer(raw, nullptr, 4))
+        if (!Read(raw, 4))
             return false;
         values[i] = static_cast<std::int32_t>(GetLE32(raw));
     }
@@ -143,7 +151,7 @@ bool CUnitFile::ReadInts(std::int32_t* values, int count)
 
 bool CUnitFile::ReadBytes(void* values, int count)
 {
-    return count >= 0 && Transfer(values, nullptr, static_cast<std::size_t>(count));
+    return count >= 0 && Read(values, static_cast<std::size_t>(count));
 }
 
 bool CUnitFile::ReadFloats(float* values, int count)
@@ -151,7 +159,7 @@ bool CUnitFile::ReadFloats(float* values, int count)
     for (int i = 0; i < count; ++i)
     {
         unsigned char raw[4];
-        if (!Transfer(raw, nullptr, 4))
+        if (!Read(raw, 4))
             return false;
         values[i] = BitsFloat(GetLE32(raw));
     }
@@ -175,7 +183,7 @@ bool CUnitFile::ReadTextureParams(TextureParams* values, int count)
     for (int i = 0; i < count; ++i)
     {
         unsigned char raw[kTextureParamsBytes];
-        if (!Transfer(raw, nullptr, sizeof(raw)))
+        if (!Read(raw, sizeof(raw)))
             return false;
         // The references meant something only in the process that wrote them.
         TextureParams& p = values[i];
@@ -198,7 +206,7 @@ bool CUnitFile::WriteInts(const std::int32_t* values, int count)
     {
         unsigned char raw[4];
         PutLE32(raw, static_cast<std::uint32_t>(values[i]));
-        if (!Transfer(nullptr, raw, 4))
+        if (!Write(raw, 4))
             return false;
     }
     return true;
@@ -206,7 +214,7 @@ bool CUnitFile::WriteInts(const std::int32_t* values, int count)
 
 bool CUnitFile::WriteBytes(const void* values, int count)
 {
-    return count >= 0 && Transfer(nullptr, values, static_cast<std::size_t>(count));
+    return count >= 0 && Write(values, static_cast<std::size_t>(count));
 }
 
 bool CUnitFile::WriteFloats(const float* values, int count)
@@ -215,7 +223,7 @@ bool CUnitFile::WriteFloats(const float* values, int count)
     {
         unsigned char raw[4];
         PutLE32(raw, FloatBits(values[i]));
-        if (!Transfer(nullptr, raw, 4))
+        if (!Write(raw, 4))
             return false;
     }
     return true;
@@ -245,7 +253,7 @@ bool CUnitFile::WriteTextureParams(const TextureParams* values, int count)
         PutLE32(raw + 24, FloatBits(p.width));
         PutLE32(raw + 28, FloatBits(p.height));
         raw[32] = p.keepSize ? 1 : 0;
-        if (!Transfer(nullptr, raw, sizeof(raw)))
+        if (!Write(raw, sizeof(raw)))
             return false;
     }
     return true;

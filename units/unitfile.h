@@ -65,7 +65,9 @@ public:
     const std::string& EntryName() const { return m_entryName; }
 
 private:
-    bool Transfer(void* read, const void* write, std::size_t bytes);
+    bool CanTransfer();
+    bool Read(void* out, std::size_t bytes);
+    bool Write(const void* in, std::size_t bytes);
     bool CanRead() const { return m_open && m_mode == 1; }
 
     std::string m_fileName = "not defined";
