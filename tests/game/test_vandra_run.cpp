@@ -143,7 +143,8 @@ fs::path CopyRunTree(const fs::path& bin, const fs::path& into)
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
     {
         const fs::path relative = fs::relative(it->path(), root);
-        if (it->is_directory() && it->path().filename() == "Screenshots")
+        // The game draws no terrain: its media are large and stay behind.
+        if (it->is_directory() && (it->path().filename() == "Screenshots" || it->path().filename() == "Terrain"))
         {
             it.disable_recursion_pending();
             continue;
@@ -306,13 +307,14 @@ TEST_F(VandraRun, ADamagedBallPictureIsLoggedAndTheRunGoesOn)
 
 TEST_F(VandraRun, StartsWithTheUnitLibraryAndReportsNothingAboutIt)
 {
-    std::error_code ignored;
-    fs::remove(m_Bin / "KxDev_DLL.html", ignored);
-    const SRun run = RunVandra("-headless -quitafterframe:3", true);
+    // A run tree of its own: other runs side by side rewrite the logs next to
+    // the shared program.
+    const fs::path bin = CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
+    const SRun run = RunVandra("-headless -quitafterframe:3", true, bin / "Vandra");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("KxDev"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("UnitManager"), std::string::npos) << run.output;
     // The library ran: its log lies next to the program.
-    const std::string unitLog = zet_test::ReadFile(m_Bin / "KxDev_DLL.html");
+    const std::string unitLog = zet_test::ReadFile(bin / "KxDev_DLL.html");
     EXPECT_NE(unitLog.find("CUnitManager class created"), std::string::npos) << unitLog;
 }
