@@ -16,32 +16,6 @@
 #include "dxut/dxutgui.h"
 #include "platformdrawcounters.h"
 
-namespace
-{
-std::atomic<long> g_Allocations{0};
-} // namespace
-
-long CountedAllocations()
-{
-    return g_Allocations.load();
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {

@@ -25,35 +25,6 @@
 #include "support/headlessdevice.h"
 #include "win32/handles.h"
 
-namespace
-{
-std::atomic<long> g_Allocations{0};
-} // namespace
-
-long CountedAllocations()
-{
-    return g_Allocations.load();
-}
-
-// The replacements below pair malloc with free themselves; GCC sees only the
-// free inlined into callers of delete and would flag it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++g_Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {

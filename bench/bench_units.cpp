@@ -17,34 +17,11 @@
 #include "misc/eventlogger.h"
 #include "units/kxdev.h"
 #include "units/sprite.h"
+#include "allocationcounter.h"
 #include "units/texturepool.h"
 #include "units/unitmanager.h"
 #include "win32/handles.h"
 
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// The replacements pair malloc with free themselves; GCC sees only the free
-// inlined into callers of delete and would flag it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace
 {
@@ -150,11 +127,11 @@ void UnitsFrame(benchmark::State& state)
         bench.device->Present(nullptr, nullptr, nullptr, nullptr);
         bench.finish();
         if (++frames == 5)
-            warmAllocations = g_allocations;
+            warmAllocations = CountedAllocations();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs/frame"] =
-        frames > 5 ? static_cast<double>(g_allocations - warmAllocations) / static_cast<double>(frames - 5) : 0.0;
+        frames > 5 ? static_cast<double>(CountedAllocations() - warmAllocations) / static_cast<double>(frames - 5) : 0.0;
 }
 
 // A 64-frame archive of 64 x 64 frames, written once per run.

@@ -9,9 +9,7 @@
 
 #include <time.h>
 
-// Heap allocations so far, as the counting operator new in
-// bench_platform_draw.cpp sees them.
-long CountedAllocations();
+#include "allocationcounter.h"
 
 // Processor time of every thread of the process so far, in seconds.
 inline double ProcessCpuSeconds()
