@@ -40,14 +40,18 @@ struct SRun
     std::string output;
 };
 
-// Runs Vandra with args from the current folder, standard error dropped
-// unless withErrors keeps it in the output. A run that does not end by itself
-// is stopped after two minutes and fails.
+// Runs Vandra with args from the current folder, standard error left out of
+// the output unless withErrors keeps it there; a run that fails shows it
+// anyway, so a sanitizer's report reaches the test log. A run that does not
+// end by itself is stopped after two minutes and fails.
 SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path& program = kVandra)
 {
     SRun run;
+    static int runs = 0;
+    const fs::path errors =
+        fs::temp_directory_path() / ("vandra-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err");
     const std::string command = "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args +
-                                (withErrors ? " 2>&1" : " 2>/dev/null");
+                                (withErrors ? " 2>&1" : " 2>'" + errors.string() + "'");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -56,6 +60,10 @@ SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path&
         run.output += buffer;
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.exitCode != 0 && !withErrors)
+        run.output += "\n-- standard error --\n" + zet_test::ReadFile(errors);
+    std::error_code ignored;
+    fs::remove(errors, ignored);
     return run;
 }
 
