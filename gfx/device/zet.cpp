@@ -10,6 +10,7 @@
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/device/dialoghost.h"
 #include "gfx/device/terrainhost.h"
 #include "gfx/gui/guimanager.h"
 #include "gfx/particles/particlesystemmanager.h"
@@ -67,6 +68,7 @@ CZet::CZet()
     m_pTextureManager = GetTexturePoolInstance();
     m_pSpriteManager = GetSpriteManagerInstance();
     m_pSpriteManager->SetTexturePool(m_pTextureManager);
+    m_dialogHost = std::make_unique<CZetDialogHost>(*this);
     // The terrain editor joins the library with the terrain; until then the
     // device has none to hand out.
     D3DXMatrixIdentity(&m_Projection);
@@ -366,6 +368,7 @@ void CZet::SetCallbackKeyboard(ZetCallbackKeyboard callback)
 void CZet::SetCallbackMouse(ZetCallbackMouse callback, bool includeMouseMove)
 {
     m_pMouseCallback = callback;
+    m_mouseMoveIncluded = includeMouseMove;
     DXUTSetCallbackMouse(callback, includeMouseMove);
 }
 

@@ -31,6 +31,7 @@ class CAnimation2D;
 class CZetTerrain;
 class CZetTerrainHost;
 class CHeightfield;
+class IZetDialogHost;
 
 class CZet : public IZetGFXDevice
 {
@@ -109,6 +110,9 @@ public:
     // culls against the frustum).
     ZetCallbackMsgProc GetMsgProcCallback() const { return m_pMsgProcCallback; }
     ZetCallbackMouse GetMouseCallback() const { return m_pMouseCallback; }
+    bool GetMouseMoveIncluded() const { return m_mouseMoveIncluded; }
+    // The device as the host of the library's file dialogs.
+    IZetDialogHost* GetDialogHost() { return m_dialogHost.get(); }
     // source and fromFile/precompiled as CShaderTable says; 0, 2, 12 or 13.
     int CreateVShader(const void* source, UINT length, bool fromFile, bool precompiled, int* pIndex);
     int CreatePShader(const void* source, UINT length, bool fromFile, bool precompiled, int* pIndex);
@@ -163,5 +167,7 @@ private:
 
     ZetCallbackMsgProc m_pMsgProcCallback = nullptr;
     ZetCallbackMouse m_pMouseCallback = nullptr;
+    bool m_mouseMoveIncluded = false;
+    std::unique_ptr<IZetDialogHost> m_dialogHost;
     D3DCOLOR m_ClearColour = 0;
 };
