@@ -1,0 +1,72 @@
+// CFrameGraph: the live graph of the test bed. It keeps the collision pass
+// time and the pair tests of the last 300 frames and draws them in the free
+// area at the bottom right of the screen, under the balls' field text: the
+// time in the colour of the method in use, the pair tests in grey, each
+// against its own scale, labelled above the graph.
+//
+// Memory: the samples and the line points are fixed arrays; recording and
+// drawing allocate nothing. The labels are queued text, so like all text
+// they show from the next frame on, above the graph's box where the box
+// drawn in that frame does not cover them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/measures/sweep.h"
+
+class IZetGFXDevice;
+class IZetSpriteManager;
+
+class CFrameGraph
+{
+public:
+    static constexpr int kFrames = 300;
+    static constexpr int kPixelsPerFrame = 2;
+    static constexpr int kWidth = kFrames * kPixelsPerFrame;
+    static constexpr int kHeight = 150;
+    static constexpr int kMargin = 10;
+
+    struct SBox
+    {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The graph's box on a screen of the given size: bottom right, or as much
+    // of it as fits.
+    static SBox Place(int screenWidth, int screenHeight);
+
+    void Toggle() { m_bVisible = !m_bVisible; }
+    bool IsVisible() const { return m_bVisible; }
+    void SetVisible(bool visible) { m_bVisible = visible; }
+
+    // One frame's pass time and pair tests; the oldest of 300 goes.
+    void AddFrame(double passMicroseconds, std::int64_t pairTests);
+    int GetCount() const { return m_nCount; }
+    // The i-th oldest frame kept (0 <= i < GetCount()).
+    float GetMicroseconds(int i) const { return m_afMicroseconds[Slot(i)]; }
+    float GetPairTests(int i) const { return m_afPairTests[Slot(i)]; }
+    // The top of each scale: a round value at or above the largest sample.
+    double TimeScale() const;
+    double PairScale() const;
+
+    // Draws the graph when visible and there is something to show; method
+    // names the pass in use. font: the labels' font.
+    void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int font, int screenWidth, int screenHeight,
+              ESweepMethod method);
+
+private:
+    int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }
+    // Fills m_anPoints with the series and answers how many points it holds.
+    unsigned Points(const SBox& box, bool time, double scale);
+
+    std::array<float, kFrames> m_afMicroseconds{};
+    std::array<float, kFrames> m_afPairTests{};
+    std::array<int, 2 * kFrames> m_anPoints{};
+    int m_nNext = 0;
+    int m_nCount = 0;
+    bool m_bVisible = false;
+};
