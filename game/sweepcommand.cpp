@@ -51,12 +51,13 @@ int RunSweepCommand(HINSTANCE instance, const SGameSwitches& switches, const std
     std::printf("CSV written: %s\n", csvPath.c_str());
     std::fflush(stdout);
 
-    // The chart needs the graphics device alone, without a window on screen.
+    // The chart is drawn by the graphics device, without a window on screen;
+    // the devices load as for any run, so the run ends as any run does.
     win32::SetHeadless(true);
     CGame& game = CGame::Get();
     game.SetSwitches(switches);
     game.SetSweepChart(LayoutSweepChart(settings, rows, kChartWidth, kChartHeight), pngPath);
-    game.InitDevices(instance, true);
+    game.InitDevices(instance);
     if (!game.InitWindow())
     {
         std::fprintf(stderr, "Vandra: the graphics device could not be started; no chart\n");
