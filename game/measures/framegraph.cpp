@@ -31,20 +31,26 @@ void CFrameGraph::AddFrame(double passMicroseconds, std::int64_t pairTests)
     m_nCount = std::min(m_nCount + 1, kFrames);
 }
 
-double CFrameGraph::TimeScale() const
+double CFrameGraph::ScaleOf(const std::array<float, kFrames>& samples)
 {
-    float largest = 0.0f;
-    for (int i = 0; i < m_nCount; ++i)
-        largest = std::max(largest, GetMicroseconds(i));
-    return NiceCeiling(largest);
+    if (m_nCount == 0)
+        return NiceCeiling(0.0);
+    // The ring's order does not matter here, only which samples it holds.
+    const auto end = m_afScratch.begin() + m_nCount;
+    std::copy(samples.begin(), samples.begin() + m_nCount, m_afScratch.begin());
+    const auto kept = m_afScratch.begin() + (m_nCount - 1) * 98 / 100;
+    std::nth_element(m_afScratch.begin(), kept, end);
+    return NiceCeiling(*kept);
 }
 
-double CFrameGraph::PairScale() const
+double CFrameGraph::TimeScale()
 {
-    float largest = 0.0f;
-    for (int i = 0; i < m_nCount; ++i)
-        largest = std::max(largest, GetPairTests(i));
-    return NiceCeiling(largest);
+    return ScaleOf(m_afMicroseconds);
+}
+
+double CFrameGraph::PairScale()
+{
+    return ScaleOf(m_afPairTests);
 }
 
 unsigned CFrameGraph::Points(const SBox& box, bool time, double scale)
@@ -74,7 +80,7 @@ void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int fo
     if (box.width < 2 || box.height < 2)
         return;
 
-    const D3DXCOLOR background(1.0f, 1.0f, 1.0f, 0.85f);
+    const D3DXCOLOR background(1.0f, 1.0f, 1.0f, 0.9f);
     const D3DXCOLOR frame(0.0f, 0.0f, 0.0f, 1.0f);
     sprites.DrawRectangle(ZetVector(static_cast<float>(box.left), static_cast<float>(box.top), 0.0f), box.width,
                           box.height, &background, true);

@@ -49,9 +49,12 @@ public:
     // The i-th oldest frame kept (0 <= i < GetCount()).
     float GetMicroseconds(int i) const { return m_afMicroseconds[Slot(i)]; }
     float GetPairTests(int i) const { return m_afPairTests[Slot(i)]; }
-    // The top of each scale: a round value at or above the largest sample.
-    double TimeScale() const;
-    double PairScale() const;
+    // The top of each scale: a round value at or above all but the largest
+    // 2 % of the samples. A frame the machine stalled (the first after a
+    // switch, another program's burst) then shows as a spike to the top
+    // without flattening everything else.
+    double TimeScale();
+    double PairScale();
 
     // Draws the graph when visible and there is something to show; method
     // names the pass in use. font: the labels' font.
@@ -62,10 +65,12 @@ private:
     int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }
     // Fills m_anPoints with the series and answers how many points it holds.
     unsigned Points(const SBox& box, bool time, double scale);
+    double ScaleOf(const std::array<float, kFrames>& samples);
 
     std::array<float, kFrames> m_afMicroseconds{};
     std::array<float, kFrames> m_afPairTests{};
     std::array<int, 2 * kFrames> m_anPoints{};
+    std::array<float, kFrames> m_afScratch{};
     int m_nNext = 0;
     int m_nCount = 0;
     bool m_bVisible = false;

@@ -63,6 +63,10 @@ TEST(FrameGraph, KeepsTheLastThreeHundredFramesOldestFirst)
     EXPECT_EQ(graph.GetMicroseconds(CFrameGraph::kFrames - 1), 174.5f);
     EXPECT_EQ(graph.TimeScale(), 200.0);
     EXPECT_EQ(graph.PairScale(), 500.0);
+    // A stalled frame shows as a spike to the top; the scale stays.
+    graph.AddFrame(20000.0, 300);
+    EXPECT_EQ(graph.TimeScale(), 200.0);
+    EXPECT_EQ(graph.GetMicroseconds(CFrameGraph::kFrames - 1), 20000.0f);
 }
 
 TEST(FrameGraph, DrawsOnlyWhenToggledOnAndStaysInItsBox)
