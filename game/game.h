@@ -141,6 +141,7 @@ private:
     bool m_bShowcaseDone = false;
 
     CFrameGraph m_FrameGraph;
+    int m_nGraphTexture = -1;
     double m_dMicrosecondsPerTick = 0.0;
     // A sweep's chart run: the chart, where it goes, and whether it got there.
     bool m_bChartRun = false;

@@ -73,6 +73,12 @@ HRESULT CGame::OnDeviceCreated(int /*width*/, int /*height*/)
         return 0;
     game.CallKxDevice();
     game.LoadHudArrow();
+    // The live graph's bars: a plain white texture the sprite colour tints.
+    if (IZetTextureManager* textures = device->GetTextureManager(); textures != nullptr)
+    {
+        const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        game.m_nGraphTexture = textures->CreateTextureFromPixels(white, 2, 2);
+    }
     return 0;
 }
 
@@ -163,8 +169,9 @@ void CGame::CollisionFrame()
     // it is toggled on.
     m_FrameGraph.AddFrame(static_cast<double>(m_pBalls->GetLastPassTicks()) * m_dMicrosecondsPerTick,
                           m_pBalls->GetCollisionPass().GetPairTests());
-    if (sprites != nullptr)
-        m_FrameGraph.Draw(*sprites, *m_pGFXDevice, m_nBoldFont, m_nBackBufferWidth, m_nBackBufferHeight,
+    if (sprites != nullptr && m_nGraphTexture >= 0)
+        m_FrameGraph.Draw(*sprites, *m_pGFXDevice, m_nGraphTexture, m_nBoldFont, m_nBackBufferWidth,
+                          m_nBackBufferHeight,
                           m_pBalls->GetAlgorithm() == COLLISION_BRUTE_FORCE ? ESweepMethod::BruteForce
                                                                              : ESweepMethod::Clustering);
 }

@@ -53,50 +53,55 @@ double CFrameGraph::PairScale()
     return ScaleOf(m_afPairTests);
 }
 
-unsigned CFrameGraph::Points(const SBox& box, bool time, double scale)
+void CFrameGraph::QueueSeries(IZetSpriteManager& sprites, int texture, const SBox& box, bool time, double scale,
+                              const D3DXCOLOR& colour)
 {
     // The newest frame sits at the right edge; older ones run off the left.
-    const int shown = std::min(m_nCount, box.width / kPixelsPerFrame + 1);
+    const int shown = std::min(m_nCount, box.width / kPixelsPerFrame);
     const int first = m_nCount - shown;
-    const int bottom = box.top + box.height - 1;
+    const int bottom = box.top + box.height - 2;
+    const int span = box.height - 3;
+    int previous = 0;
     for (int i = 0; i < shown; ++i)
     {
         const double value = time ? GetMicroseconds(first + i) : GetPairTests(first + i);
-        const double fraction = std::clamp(value / scale, 0.0, 1.0);
-        m_anPoints[static_cast<std::size_t>(2 * i)] =
-            box.left + box.width - 1 - (shown - 1 - i) * kPixelsPerFrame;
-        m_anPoints[static_cast<std::size_t>(2 * i + 1)] =
-            bottom - static_cast<int>(fraction * (box.height - 2));
+        const int y = bottom - static_cast<int>(std::clamp(value / scale, 0.0, 1.0) * span);
+        if (i == 0)
+            previous = y;
+        const int x = box.left + box.width - (shown - i) * kPixelsPerFrame;
+        const int top = std::min(previous, y);
+        const int height = std::max(previous, y) - top + kPixelsPerFrame;
+        sprites.AddSprite(texture, ZetVector(static_cast<float>(x), static_cast<float>(top), 0.0f),
+                          kPixelsPerFrame, height, &colour, 0);
+        previous = y;
     }
-    return static_cast<unsigned>(shown);
 }
 
-void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int font, int screenWidth,
+void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
                        int screenHeight, ESweepMethod method)
 {
     if (!m_bVisible)
         return;
     const SBox box = Place(screenWidth, screenHeight);
-    if (box.width < 2 || box.height < 2)
+    if (box.width < 4 || box.height < 4)
         return;
 
-    const D3DXCOLOR background(1.0f, 1.0f, 1.0f, 0.9f);
-    const D3DXCOLOR frame(0.0f, 0.0f, 0.0f, 1.0f);
-    sprites.DrawRectangle(ZetVector(static_cast<float>(box.left), static_cast<float>(box.top), 0.0f), box.width,
-                          box.height, &background, true);
-    sprites.DrawRectangle(ZetVector(static_cast<float>(box.left), static_cast<float>(box.top), 0.0f),
-                          box.width - 1, box.height - 1, &frame, false);
+    // The frame: four one-pixel bars.
+    const D3DXCOLOR black(0.0f, 0.0f, 0.0f, 1.0f);
+    const float left = static_cast<float>(box.left);
+    const float top = static_cast<float>(box.top);
+    const float right = static_cast<float>(box.left + box.width - 1);
+    const float bottom = static_cast<float>(box.top + box.height - 1);
+    sprites.AddSprite(texture, ZetVector(left, top, 0.0f), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, bottom, 0.0f), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, top, 0.0f), 1, box.height, &black, 0);
+    sprites.AddSprite(texture, ZetVector(right, top, 0.0f), 1, box.height, &black, 0);
 
     const SChartColour colour = SweepMethodColour(method);
     const double timeScale = TimeScale();
     const double pairScale = PairScale();
-    if (m_nCount >= 2)
-    {
-        unsigned count = Points(box, false, pairScale);
-        sprites.RenderLine(m_anPoints.data(), count, kPairGrey, kPairGrey, kPairGrey, 1.0f, 0.0f);
-        count = Points(box, true, timeScale);
-        sprites.RenderLine(m_anPoints.data(), count, colour.red, colour.green, colour.blue, 1.0f, 0.0f);
-    }
+    QueueSeries(sprites, texture, box, false, pairScale, D3DXCOLOR(kPairGrey, kPairGrey, kPairGrey, 1.0f));
+    QueueSeries(sprites, texture, box, true, timeScale, D3DXCOLOR(colour.red, colour.green, colour.blue, 1.0f));
 
     // The labels are 8-bit text: 0xB5 is the micro sign.
     const int labelY = box.top - kLabelHeight;

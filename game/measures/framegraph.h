@@ -1,18 +1,25 @@
 // CFrameGraph: the live graph of the test bed. It keeps the collision pass
 // time and the pair tests of the last 300 frames and draws them in the free
-// area at the bottom right of the screen, under the balls' field text: the
-// time in the colour of the method in use, the pair tests in grey, each
-// against its own scale, labelled above the graph.
+// area at the bottom right of the screen: the time in the colour of the
+// method in use, the pair tests in grey, each against its own scale,
+// labelled above the graph's frame.
 //
-// Memory: the samples and the line points are fixed arrays; recording and
-// drawing allocate nothing. The labels are queued text, so like all text
-// they show from the next frame on, above the graph's box where the box
-// drawn in that frame does not cover them.
+// Both series and the frame are queued into the sprite batch as thin
+// stretched quads of one plain texture, so the whole graph costs one batch
+// the frame flushes anyway: a step from one frame's value to the next is a
+// bar two pixels wide. Drawn as line strips or over a filled background,
+// the rasteriser's per-segment and per-pixel cost made the graph a sizeable
+// part of the frame. Like all sprites and text, the graph shows from the
+// next frame on.
+//
+// Memory: the samples are fixed arrays; recording and drawing allocate
+// nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "d3dx/d3dx9.h"
 #include "game/measures/sweep.h"
 
 class IZetGFXDevice;
@@ -56,20 +63,21 @@ public:
     double TimeScale();
     double PairScale();
 
-    // Draws the graph when visible and there is something to show; method
-    // names the pass in use. font: the labels' font.
-    void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int font, int screenWidth, int screenHeight,
-              ESweepMethod method);
+    // Queues the graph when visible and there is something to show; method
+    // names the pass in use, texture is a plain white texture (the bars take
+    // their colour from the sprite colour), font the labels' font.
+    void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
+              int screenHeight, ESweepMethod method);
 
 private:
     int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }
-    // Fills m_anPoints with the series and answers how many points it holds.
-    unsigned Points(const SBox& box, bool time, double scale);
+    // Queues one series as bars from each frame's value to the next.
+    void QueueSeries(IZetSpriteManager& sprites, int texture, const SBox& box, bool time, double scale,
+                     const D3DXCOLOR& colour);
     double ScaleOf(const std::array<float, kFrames>& samples);
 
     std::array<float, kFrames> m_afMicroseconds{};
     std::array<float, kFrames> m_afPairTests{};
-    std::array<int, 2 * kFrames> m_anPoints{};
     std::array<float, kFrames> m_afScratch{};
     int m_nNext = 0;
     int m_nCount = 0;

@@ -107,18 +107,31 @@ TEST(VandraOnXvfb, ThePanelAndTheSettingsDialogAnswerRealInput)
     EXPECT_FALSE(Near(resized.At(400, 500), 0x003F3F, 2));
 }
 
-// The box's near-white pixels: the graph's pale background shows through
-// only where the graph is drawn.
-int PalePixels(const XwdImage& image, const CFrameGraph::SBox& box)
+// Pixels of the graph's dark grey pair-test series inside its box; nothing
+// else in the game's frame has that colour.
+int SeriesGreyPixels(const XwdImage& image, const CFrameGraph::SBox& box)
 {
     int count = 0;
     for (int y = box.top + 1; y < box.top + box.height - 1; ++y)
         for (int x = box.left + 1; x < box.left + box.width - 1; ++x)
         {
             const std::uint32_t c = image.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            if ((c >> 16 & 0xFF) >= 235 && (c >> 8 & 0xFF) >= 235 && (c & 0xFF) >= 235)
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            if (std::abs(r - 89) < 15 && std::abs(g - 89) < 15 && std::abs(b - 89) < 15)
                 ++count;
         }
+    return count;
+}
+
+// Dark pixels along the graph's top edge: its frame.
+int FramePixels(const XwdImage& image, const CFrameGraph::SBox& box)
+{
+    int count = 0;
+    for (int x = box.left; x < box.left + box.width; ++x)
+        count += (image.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(box.top)) & 0xFFFFFF) < 0x303030
+                     ? 1
+                     : 0;
     return count;
 }
 
@@ -142,16 +155,13 @@ TEST(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
         ASSERT_TRUE(image->Load(out + "/" + name + ".xwd")) << name << ": " << image->Error();
 
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
-    const int area = (box.width - 2) * (box.height - 2);
-    EXPECT_LT(PalePixels(hidden, box), area / 100);
-    EXPECT_GT(PalePixels(shown, box), area / 2);
-    EXPECT_LT(PalePixels(hiddenAgain, box), area / 100);
-    // The graph's black frame along its top edge, and the two series inside.
-    int frame = 0;
-    for (int x = box.left; x < box.left + box.width; ++x)
-        frame += (shown.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(box.top)) & 0xFFFFFF) < 0x303030 ? 1 : 0;
-    EXPECT_GT(frame, box.width * 9 / 10);
-    EXPECT_LT(PalePixels(shown, box), area - 300) << "no series drawn";
+    EXPECT_LT(FramePixels(hidden, box), box.width / 10);
+    EXPECT_GT(FramePixels(shown, box), box.width * 9 / 10);
+    EXPECT_LT(FramePixels(hiddenAgain, box), box.width / 10);
+    // The pair tests, a bar two pixels wide per frame.
+    EXPECT_EQ(SeriesGreyPixels(hidden, box), 0);
+    EXPECT_GT(SeriesGreyPixels(shown, box), 2 * 250);
+    EXPECT_EQ(SeriesGreyPixels(hiddenAgain, box), 0);
     // Its labels above it, from the frame after the press on.
     EXPECT_TRUE(RegionsDiffer(hidden, shown, static_cast<std::uint32_t>(box.left), static_cast<std::uint32_t>(box.top - 18),
                               static_cast<std::uint32_t>(box.left + 200), static_cast<std::uint32_t>(box.top - 2)));

@@ -9,31 +9,33 @@
 
 namespace
 {
-struct SLine
+struct SBar
 {
-    std::vector<int> points;
-    float red, green, blue;
+    int texture, x, y, width, height;
+    D3DXCOLOR colour;
 };
 
-// Keeps the line strips and counts the rectangles it is asked to draw.
+// Keeps the screen sprites it is asked to queue; anything drawn at once
+// (lines, rectangles) is counted, and the graph must not use it.
 class CRecordingSprites : public IZetSpriteManager
 {
 public:
-    std::vector<SLine> lines;
-    int rectangles = 0;
+    std::vector<SBar> bars;
+    int drawnAtOnce = 0;
 
-    void AddSprite(int, ZetVector, int, int, const D3DXCOLOR*, int) override {}
+    void AddSprite(int texture, ZetVector pos, int width, int height, const D3DXCOLOR* colour, int) override
+    {
+        bars.push_back({texture, static_cast<int>(pos.x), static_cast<int>(pos.y), width, height,
+                        colour != nullptr ? *colour : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)});
+    }
     void AddSpriteTextureSize(int, ZetVector, const D3DXCOLOR*, int) override {}
     void AddSpriteScaled(int, ZetVector, const float*, const float*, const D3DXCOLOR*, int) override {}
     void AddSpriteQuad(int, ZetVector, ZetVector, ZetVector, ZetVector, const D3DXCOLOR*, int) override {}
     void AddSpriteTiled(int, ZetVector, const int*, const int*, DWORD, const D3DXCOLOR*, int) override {}
     void AddWorldSprite(int, const ZetVector*, int, int, const D3DXCOLOR*, int) override {}
     void DrawPixel(ZetVector, float, float, float, float) override {}
-    void RenderLine(const int* points, unsigned count, float red, float green, float blue, float, float) override
-    {
-        lines.push_back({std::vector<int>(points, points + 2 * count), red, green, blue});
-    }
-    void DrawRectangle(ZetVector, int, int, const D3DXCOLOR*, bool) override { ++rectangles; }
+    void RenderLine(const int*, unsigned, float, float, float, float, float) override { ++drawnAtOnce; }
+    void DrawRectangle(ZetVector, int, int, const D3DXCOLOR*, bool) override { ++drawnAtOnce; }
     void DrawCircle(ZetVector, int, float, float, float, float, int) override {}
     int GetSpriteCount() override { return 0; }
     HRESULT SetPalette(unsigned, const DWORD*) override { return 0; }
@@ -69,7 +71,9 @@ TEST(FrameGraph, KeepsTheLastThreeHundredFramesOldestFirst)
     EXPECT_EQ(graph.GetMicroseconds(CFrameGraph::kFrames - 1), 20000.0f);
 }
 
-TEST(FrameGraph, DrawsOnlyWhenToggledOnAndStaysInItsBox)
+constexpr int kTexture = 7;
+
+TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
 {
     CFrameGraph graph;
     for (int frame = 0; frame < 400; ++frame)
@@ -77,40 +81,52 @@ TEST(FrameGraph, DrawsOnlyWhenToggledOnAndStaysInItsBox)
     CRecordingSprites sprites;
     CTextCountingDevice device;
 
-    graph.Draw(sprites, device, 0, 1024, 768, ESweepMethod::Clustering);
-    EXPECT_TRUE(sprites.lines.empty());
-    EXPECT_EQ(sprites.rectangles, 0);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::Clustering);
+    EXPECT_TRUE(sprites.bars.empty());
     EXPECT_EQ(device.texts, 0);
 
     graph.Toggle();
-    graph.Draw(sprites, device, 0, 1024, 768, ESweepMethod::BruteForce);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
     EXPECT_EQ(device.texts, 2); // the two scale labels
-    ASSERT_EQ(sprites.lines.size(), 2u); // pair tests, then time
-    const SLine& time = sprites.lines[1];
-    const SChartColour colour = SweepMethodColour(ESweepMethod::BruteForce);
-    EXPECT_EQ(time.red, colour.red);
-    EXPECT_EQ(time.blue, colour.blue);
-
+    EXPECT_EQ(sprites.drawnAtOnce, 0);
+    // The frame's four sides, then a bar per frame for pair tests and time.
+    ASSERT_EQ(sprites.bars.size(), 4u + 2u * CFrameGraph::kFrames);
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
     EXPECT_EQ(box.left + box.width, 1024 - CFrameGraph::kMargin);
     EXPECT_EQ(box.top + box.height, 768 - CFrameGraph::kMargin);
-    ASSERT_EQ(time.points.size(), 2u * CFrameGraph::kFrames);
+    const SChartColour colour = SweepMethodColour(ESweepMethod::BruteForce);
     int peaks = 0;
-    for (std::size_t i = 0; i < time.points.size(); i += 2)
+    for (std::size_t i = 0; i < sprites.bars.size(); ++i)
     {
-        EXPECT_GE(time.points[i], box.left);
-        EXPECT_LT(time.points[i], box.left + box.width);
-        EXPECT_GT(time.points[i + 1], box.top);
-        EXPECT_LT(time.points[i + 1], box.top + box.height);
-        peaks += time.points[i + 1] < box.top + box.height / 2 ? 1 : 0;
+        const SBar& bar = sprites.bars[i];
+        EXPECT_EQ(bar.texture, kTexture);
+        EXPECT_GE(bar.x, box.left);
+        EXPECT_LE(bar.x + bar.width, box.left + box.width);
+        EXPECT_GE(bar.y, box.top);
+        EXPECT_LE(bar.y + bar.height, box.top + box.height);
+        if (i < 4)
+            continue;
+        const bool time = i >= 4 + CFrameGraph::kFrames;
+        EXPECT_EQ(bar.colour.r, time ? colour.red : 0.35f) << i;
+        EXPECT_EQ(bar.colour.b, time ? colour.blue : 0.35f) << i;
+        EXPECT_EQ(bar.width, CFrameGraph::kPixelsPerFrame);
+        // The bars join: each starts where the one before it ended.
+        if (time && i > 4 + CFrameGraph::kFrames)
+        {
+            EXPECT_EQ(bar.x, sprites.bars[i - 1].x + CFrameGraph::kPixelsPerFrame);
+        }
+        // 90 of a 100 us scale stands high; 20 stays low.
+        if (time && bar.y < box.top + box.height / 2)
+            ++peaks;
     }
-    // 90 of a 100 us scale stands high; 20 stays low.
-    EXPECT_EQ(peaks, 43);
+    // Each of the 43 peaks is reached by one bar and left by the next, but
+    // for the newest frame (399), which nothing has left yet.
+    EXPECT_EQ(peaks, 2 * 43 - 1);
 
     graph.Toggle();
-    sprites.lines.clear();
-    graph.Draw(sprites, device, 0, 1024, 768, ESweepMethod::BruteForce);
-    EXPECT_TRUE(sprites.lines.empty());
+    sprites.bars.clear();
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
+    EXPECT_TRUE(sprites.bars.empty());
 }
 
 TEST(FrameGraph, ASmallScreenShrinksTheBoxAndATinyOneDrawsNothing)
@@ -120,15 +136,17 @@ TEST(FrameGraph, ASmallScreenShrinksTheBoxAndATinyOneDrawsNothing)
     EXPECT_EQ(box.width, 320 - 2 * CFrameGraph::kMargin);
     CFrameGraph graph;
     graph.SetVisible(true);
-    graph.AddFrame(1.0, 1);
-    graph.AddFrame(2.0, 2);
+    for (int frame = 0; frame < 300; ++frame)
+        graph.AddFrame(frame, frame);
     CRecordingSprites sprites;
     CTextCountingDevice device;
-    graph.Draw(sprites, device, 0, 320, 240, ESweepMethod::Clustering);
-    ASSERT_EQ(sprites.lines.size(), 2u);
-    for (std::size_t i = 0; i < sprites.lines[1].points.size(); i += 2)
-        EXPECT_GE(sprites.lines[1].points[i], box.left);
-    sprites.lines.clear();
-    graph.Draw(sprites, device, 0, 15, 15, ESweepMethod::Clustering);
-    EXPECT_TRUE(sprites.lines.empty());
+    graph.Draw(sprites, device, kTexture, 0, 320, 240, ESweepMethod::Clustering);
+    // As many frames as the narrower box holds, the newest at its right edge.
+    ASSERT_EQ(sprites.bars.size(), 4u + 2u * (box.width / CFrameGraph::kPixelsPerFrame));
+    for (const SBar& bar : sprites.bars)
+        EXPECT_GE(bar.x, box.left);
+    EXPECT_EQ(sprites.bars.back().x + CFrameGraph::kPixelsPerFrame, box.left + box.width);
+    sprites.bars.clear();
+    graph.Draw(sprites, device, kTexture, 0, 15, 15, ESweepMethod::Clustering);
+    EXPECT_TRUE(sprites.bars.empty());
 }
