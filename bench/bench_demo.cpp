@@ -9,8 +9,7 @@
 // is there (DISPLAY set, e.g. under xvfb-run), "DemoWindowed/500", the same
 // program in a window, so headless can be held to be no slower; then
 // "DemoGraph/500" and "DemoGraph/100", headless with the live graph shown,
-// whose "graph_share" is their extra processor time per frame over Demo's
-// (it should stay under 3 %).
+// whose "graph_share" is their extra processor time per frame over Demo's.
 //
 // Each demo measurement runs the program twice, for a short and a long number
 // of frames, and takes the difference, so start-up, device creation and

@@ -11,6 +11,10 @@ namespace
 constexpr float kPairGrey = 0.35f;
 // Room for a line of labels above the box.
 constexpr int kLabelHeight = 18;
+// The batch sorts by depth: a depth of their own keeps the bars one run of
+// their texture beside the balls' run, rather than strewn among the balls
+// at the same depth with a texture change at every turn.
+constexpr float kDepth = 1.0f;
 } // namespace
 
 CFrameGraph::SBox CFrameGraph::Place(int screenWidth, int screenHeight)
@@ -71,7 +75,7 @@ void CFrameGraph::QueueSeries(IZetSpriteManager& sprites, int texture, const SBo
         const int x = box.left + box.width - (shown - i) * kPixelsPerFrame;
         const int top = std::min(previous, y);
         const int height = std::max(previous, y) - top + kPixelsPerFrame;
-        sprites.AddSprite(texture, ZetVector(static_cast<float>(x), static_cast<float>(top), 0.0f),
+        sprites.AddSprite(texture, ZetVector(static_cast<float>(x), static_cast<float>(top), kDepth),
                           kPixelsPerFrame, height, &colour, 0);
         previous = y;
     }
@@ -92,10 +96,10 @@ void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int te
     const float top = static_cast<float>(box.top);
     const float right = static_cast<float>(box.left + box.width - 1);
     const float bottom = static_cast<float>(box.top + box.height - 1);
-    sprites.AddSprite(texture, ZetVector(left, top, 0.0f), box.width, 1, &black, 0);
-    sprites.AddSprite(texture, ZetVector(left, bottom, 0.0f), box.width, 1, &black, 0);
-    sprites.AddSprite(texture, ZetVector(left, top, 0.0f), 1, box.height, &black, 0);
-    sprites.AddSprite(texture, ZetVector(right, top, 0.0f), 1, box.height, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, top, kDepth), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, bottom, kDepth), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, top, kDepth), 1, box.height, &black, 0);
+    sprites.AddSprite(texture, ZetVector(right, top, kDepth), 1, box.height, &black, 0);
 
     const SChartColour colour = SweepMethodColour(method);
     const double timeScale = TimeScale();

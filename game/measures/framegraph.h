@@ -5,12 +5,12 @@
 // labelled above the graph's frame.
 //
 // Both series and the frame are queued into the sprite batch as thin
-// stretched quads of one plain texture, so the whole graph costs one batch
-// the frame flushes anyway: a step from one frame's value to the next is a
-// bar two pixels wide. Drawn as line strips or over a filled background,
-// the rasteriser's per-segment and per-pixel cost made the graph a sizeable
-// part of the frame. Like all sprites and text, the graph shows from the
-// next frame on.
+// stretched quads of one plain texture, one run of the batch the frame
+// flushes anyway: a step from one frame's value to the next is a bar two
+// pixels wide. Line strips cost the software rasteriser per segment, and a
+// filled background per pixel, far more (bench_framegraph and bench_demo's
+// DemoGraph measure what is left). Like all sprites and text, the graph
+// shows from the next frame on.
 //
 // Memory: the samples are fixed arrays; recording and drawing allocate
 // nothing.
