@@ -152,7 +152,7 @@ bool CGame::CallKxDevice()
             gui->AddRadioButton(m_nDialog, IDC_RDC, kAlgorithmGroup, L" recursive dimensional clustering", 10,
                                 30, 200, 20, true, 0, false);
             gui->AddSlider(m_nDialog, IDC_BALL_COUNT, 400, 10, 200, 20, SGameSwitches::kMinBallCount,
-                           SGameSwitches::kMaxBallCount, 1, false);
+                           SGameSwitches::kMaxBallCount, m_Switches.BallSliderStart(), false);
             gui->AddCheckBox(m_nDialog, IDC_BALLS_VISIBLE, L"B\u00E4lle sichtbar", 700, 10, 300, 20, true, 0,
                              false);
         }

@@ -161,7 +161,10 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
         {
             int count = 0;
             if (ParseWhole(value, SGameSwitches::kMinBallCount, SGameSwitches::kMaxBallCount, count))
+            {
                 switches.ballCount = count;
+                switches.ballCountGiven = true;
+            }
             else
                 std::fprintf(stderr, "Vandra: -balls needs a whole number from %d to %d; ignored\n",
                              SGameSwitches::kMinBallCount, SGameSwitches::kMaxBallCount);

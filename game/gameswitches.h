@@ -22,6 +22,8 @@ struct SGameSwitches
 
     // -balls:N, active balls at set-up (10 to 500).
     int ballCount = kDefaultBallCount;
+    // -balls:N was given and taken.
+    bool ballCountGiven = false;
     // -headless was given, or there is no display.
     bool headless = false;
     // -quitafterframe:N was given with a frame number the framework takes
@@ -44,6 +46,9 @@ struct SGameSwitches
 
     // A headless run nobody told when to stop: it shows a few seconds of the
     // field, writes a screenshot and ends by itself.
+    // The value the panel's ball-count slider starts at: the count -balls gave,
+    // else 1, which the slider shows at its left end while the default balls run.
+    int BallSliderStart() const { return ballCountGiven ? ballCount : 1; }
     double ShowcaseSeconds() const { return headless && !quitAfterFrame ? kShowcaseSeconds : 0.0; }
 };
 

@@ -242,7 +242,7 @@ TEST(CursorSet, RefusesWhatItCannotKeep)
     EXPECT_TRUE(SelectCursor(holder.set, longestName.c_str()));
 }
 
-TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
+TEST(GameSwitches, BallsSliderHeadlessAndTheShowcaseRun)
 {
     struct Case
     {
@@ -250,21 +250,22 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
         bool noDisplay;
         int balls;
         double showcaseSeconds;
+        int sliderStart;
     };
     const Case cases[] = {
-        {"", false, 100, 0},
-        {"", true, 100, SGameSwitches::kShowcaseSeconds},
-        {"-HEADLESS -balls:500", false, 500, SGameSwitches::kShowcaseSeconds},
-        {"-headless -quitafterframe:20 -balls:10", false, 10, 0},
-        {"-balls:9", false, 100, 0},
-        {"-balls:501 -windowed", false, 100, 0},
-        {"-balls:12x -balls: -balls:+50 -balls:-100", false, 100, 0},
-        {"-ballsy:20 balls:20", false, 100, 0},
+        {"", false, 100, 0, 1},
+        {"", true, 100, SGameSwitches::kShowcaseSeconds, 1},
+        {"-HEADLESS -balls:500", false, 500, SGameSwitches::kShowcaseSeconds, 500},
+        {"-headless -quitafterframe:20 -balls:10", false, 10, 0, 10},
+        {"-balls:9", false, 100, 0, 1},
+        {"-balls:501 -windowed", false, 100, 0, 1},
+        {"-balls:12x -balls: -balls:+50 -balls:-100", false, 100, 0, 1},
+        {"-ballsy:20 balls:20", false, 100, 0, 1},
         // A refused frame count leaves the headless run its default length.
-        {"-headless -quitafterframe:abc", false, 100, SGameSwitches::kShowcaseSeconds},
-        {"-quitafterframe:-1 -quitafterframe:0 -quitafterframe", true, 100, SGameSwitches::kShowcaseSeconds},
-        {"-quitafterframe:99999999999 -quitafterframe:5x", true, 100, SGameSwitches::kShowcaseSeconds},
-        {"-headless:yes", false, 100, 0},
+        {"-headless -quitafterframe:abc", false, 100, SGameSwitches::kShowcaseSeconds, 1},
+        {"-quitafterframe:-1 -quitafterframe:0 -quitafterframe", true, 100, SGameSwitches::kShowcaseSeconds, 1},
+        {"-quitafterframe:99999999999 -quitafterframe:5x", true, 100, SGameSwitches::kShowcaseSeconds, 1},
+        {"-headless:yes", false, 100, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -273,6 +274,7 @@ TEST(GameSwitches, BallsHeadlessAndTheShowcaseRun)
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(switches.ballCount, c.balls) << c.line;
         EXPECT_EQ(switches.ShowcaseSeconds(), c.showcaseSeconds) << c.line;
+        EXPECT_EQ(switches.BallSliderStart(), c.sliderStart) << c.line;
     }
     EXPECT_TRUE(ParseGameSwitches("--help", false).help);
     EXPECT_TRUE(ParseGameSwitches("-?", false).help);
