@@ -1,0 +1,35 @@
+#include "gfx/device/editorhost.h"
+
+#include "dxut/dxut.h"
+#include "gfx/core/logfile.h"
+#include "gfx/device/zet.h"
+
+ZetCallbackFrameRender CZetEditorHost::GetFrameRenderCallback()
+{
+    return m_zet.GetFrameRenderCallback();
+}
+
+void CZetEditorHost::GetBackBufferSize(int& width, int& height)
+{
+    const D3DSURFACE_DESC* desc = m_zet.GetDevice() != nullptr ? DXUTGetBackBufferSurfaceDesc() : nullptr;
+    width = desc != nullptr ? static_cast<int>(desc->Width) : 0;
+    height = desc != nullptr ? static_cast<int>(desc->Height) : 0;
+}
+
+IZetGENDevice* CZetEditorHost::GetGenerators()
+{
+    return m_zet.GetGenerators();
+}
+
+IZetTextLog* CZetEditorHost::GetLog()
+{
+    return &GetLogFile();
+}
+
+std::unique_ptr<zet_terrain::IEditorFileChooser> CZetEditorHost::MakeFileChooser(const std::wstring&,
+                                                                                 const std::wstring&)
+{
+    // The library has no file chooser to offer yet; the editor's buttons
+    // that need one do nothing.
+    return nullptr;
+}
