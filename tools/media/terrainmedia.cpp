@@ -7,8 +7,6 @@
 //   Media/Terrain/Sand.png, Grass.png, Rock.png   tiling ground textures
 //   Media/Terrain/Water0.png ... Water3.png       the water's frame cycle
 //   Media/Grid.png                                the height grid's cell
-//   Media/Terrain0006/tex/EditorHUD0000-0000.png  the terrain editor's panel,
-//                                                 also behind its file dialogs
 //
 // Every texture tiles: its patterns are sums of waves whose periods divide
 // the texture's side.
@@ -99,26 +97,6 @@ CCanvas GridCell()
     return canvas;
 }
 
-// The editor's panel: a dark slate board with a lighter rim, opaque enough
-// for the yellow labels and the terrain not to show through its controls.
-CCanvas EditorPanel()
-{
-    constexpr int kWidth = 512, kHeight = 256;
-    CCanvas canvas(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const float shade = 1.0f - 0.35f * static_cast<float>(y) / kHeight + 0.04f * Grain(x, y, 5u);
-            canvas.Set(x, y, {Channel(48 * shade), Channel(56 * shade), Channel(70 * shade), 230});
-        }
-    const SColour rim{150, 165, 190, 255};
-    canvas.Rectangle(0, 0, kWidth, 3, rim);
-    canvas.Rectangle(0, kHeight - 3, kWidth, kHeight, rim);
-    canvas.Rectangle(0, 3, 3, kHeight - 3, rim);
-    canvas.Rectangle(kWidth - 3, 3, kWidth, kHeight - 3, rim);
-    return canvas;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,7 +116,6 @@ int main(int argc, char** argv)
         {"Media/Terrain/Water2.png", [] { return Water(2); }},
         {"Media/Terrain/Water3.png", [] { return Water(3); }},
         {"Media/Grid.png", GridCell},
-        {"Media/Terrain0006/tex/EditorHUD0000-0000.png", EditorPanel},
     };
     for (const auto& [name, draw] : pictures)
     {
