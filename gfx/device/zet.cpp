@@ -11,6 +11,7 @@
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
 #include "gfx/device/editorhost.h"
+#include "gfx/device/dialoghost.h"
 #include "gfx/device/terrainhost.h"
 #include "gfx/gui/guimanager.h"
 #include "gfx/particles/particlesystemmanager.h"
@@ -69,6 +70,7 @@ CZet::CZet()
     m_pTextureManager = GetTexturePoolInstance();
     m_pSpriteManager = GetSpriteManagerInstance();
     m_pSpriteManager->SetTexturePool(m_pTextureManager);
+    m_dialogHost = std::make_unique<CZetDialogHost>(*this);
     m_pTerrainEditor = &GetTerrainEditorInstance();
     m_editorHost = std::make_unique<CZetEditorHost>(*this);
     m_pTerrainEditor->Attach(this, m_editorHost.get());
@@ -374,6 +376,7 @@ void CZet::SetCallbackKeyboard(ZetCallbackKeyboard callback)
 void CZet::SetCallbackMouse(ZetCallbackMouse callback, bool includeMouseMove)
 {
     m_pMouseCallback = callback;
+    m_mouseMoveIncluded = includeMouseMove;
     DXUTSetCallbackMouse(callback, includeMouseMove);
 }
 

@@ -33,6 +33,7 @@ class CZetTerrainHost;
 class CHeightfield;
 class CZetTerrainEditor;
 class CZetEditorHost;
+class IZetDialogHost;
 
 class CZet : public IZetGFXDevice
 {
@@ -116,6 +117,9 @@ public:
     // editor bakes page textures with it).
     ZetCallbackFrameRender GetFrameRenderCallback() const { return m_pFrameRenderCallback; }
     IZetGENDevice* GetGenerators() const { return m_pGenDevice; }
+    bool GetMouseMoveIncluded() const { return m_mouseMoveIncluded; }
+    // The device as the host of the library's file dialogs.
+    IZetDialogHost* GetDialogHost() { return m_dialogHost.get(); }
     // source and fromFile/precompiled as CShaderTable says; 0, 2, 12 or 13.
     int CreateVShader(const void* source, UINT length, bool fromFile, bool precompiled, int* pIndex);
     int CreatePShader(const void* source, UINT length, bool fromFile, bool precompiled, int* pIndex);
@@ -173,5 +177,7 @@ private:
     ZetCallbackMsgProc m_pMsgProcCallback = nullptr;
     ZetCallbackMouse m_pMouseCallback = nullptr;
     ZetCallbackFrameRender m_pFrameRenderCallback = nullptr;
+    bool m_mouseMoveIncluded = false;
+    std::unique_ptr<IZetDialogHost> m_dialogHost;
     D3DCOLOR m_ClearColour = 0;
 };

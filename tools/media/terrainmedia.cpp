@@ -7,6 +7,8 @@
 //   Media/Terrain/Sand.png, Grass.png, Rock.png   tiling ground textures
 //   Media/Terrain/Water0.png ... Water3.png       the water's frame cycle
 //   Media/Grid.png                                the height grid's cell
+//   Media/Terrain0006/tex/EditorHUD0000-0000.png  the terrain editor's panel,
+//                                                 also behind its file dialogs
 //
 // Every texture tiles: its patterns are sums of waves whose periods divide
 // the texture's side.
@@ -97,6 +99,32 @@ CCanvas GridCell()
     return canvas;
 }
 
+// The editor's panel and file dialogs (560 x 450, the dialogs' size): a
+// light, opaque face under the dialog kit's dark labels, a darker band
+// behind the dialogs' titles and a framed rim.
+CCanvas EditorPanel()
+{
+    constexpr int kWidth = 560, kHeight = 450;
+    CCanvas canvas(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+    {
+        const float t = static_cast<float>(y) / (kHeight - 1);
+        const SColour face{Channel(214 - 26 * t), Channel(222 - 24 * t), Channel(234 - 20 * t), 255};
+        canvas.Rectangle(0, y, kWidth, y + 1, face);
+    }
+    canvas.Rectangle(4, 16, kWidth - 4, 54, {170, 184, 206, 255});
+    canvas.Rectangle(4, 54, kWidth - 4, 56, {120, 136, 164, 255});
+    const SColour rim{70, 86, 112, 255};
+    canvas.Rectangle(0, 0, kWidth, 4, rim);
+    canvas.Rectangle(0, kHeight - 4, kWidth, kHeight, rim);
+    canvas.Rectangle(0, 4, 4, kHeight - 4, rim);
+    canvas.Rectangle(kWidth - 4, 4, kWidth, kHeight - 4, rim);
+    const SColour light{240, 244, 250, 255};
+    canvas.Rectangle(4, 4, kWidth - 4, 5, light);
+    canvas.Rectangle(4, 5, 5, kHeight - 4, light);
+    return canvas;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +144,7 @@ int main(int argc, char** argv)
         {"Media/Terrain/Water2.png", [] { return Water(2); }},
         {"Media/Terrain/Water3.png", [] { return Water(3); }},
         {"Media/Grid.png", GridCell},
+        {"Media/Terrain0006/tex/EditorHUD0000-0000.png", EditorPanel},
     };
     for (const auto& [name, draw] : pictures)
     {
