@@ -26,10 +26,7 @@ IZetTextLog* CZetEditorHost::GetLog()
     return &GetLogFile();
 }
 
-std::unique_ptr<zet_terrain::IEditorFileChooser> CZetEditorHost::MakeFileChooser(const std::wstring&,
-                                                                                 const std::wstring&)
+IZetDialogHost* CZetEditorHost::GetDialogHost()
 {
-    // The library has no file chooser to offer yet; the editor's buttons
-    // that need one do nothing.
-    return nullptr;
+    return m_zet.GetDialogHost();
 }

@@ -1,6 +1,6 @@
 // The graphics device as the terrain editor's host: the host's frame-render
 // callback, the back-buffer size, the generators device, the engine text log
-// and the file choosers, lent to the library's one editor while the device
+// and the file dialogs' host, lent to the library's one editor while the device
 // lives.
 //
 // Ownership: the device makes one at construction and keeps it to its end;
@@ -20,8 +20,7 @@ public:
     void GetBackBufferSize(int& width, int& height) override;
     IZetGENDevice* GetGenerators() override;
     IZetTextLog* GetLog() override;
-    std::unique_ptr<zet_terrain::IEditorFileChooser> MakeFileChooser(const std::wstring& title,
-                                                                     const std::wstring& background) override;
+    IZetDialogHost* GetDialogHost() override;
 
 private:
     CZet& m_zet;

@@ -1,7 +1,7 @@
 #include "gfx/terrain/editor/terraineditor.h"
 
+#include <algorithm>
 #include <cwchar>
-#include <cwctype>
 
 #include "gfx/include/zetguimanager.h"
 #include "gfx/include/zetspritemanager.h"
@@ -111,17 +111,6 @@ constexpr SRepeat kRepeats[] = {
     {CZetTerrainEditor::IDC_REPEAT3, CZetTerrainEditor::IDC_REPEAT3_TEXT, L"Repeat Tex3: %i", 2},
 };
 
-// The narrow (Windows-1252) form of a path, or empty when a character of it
-// has none: the terrain manager takes narrow names, and a name changed on
-// the way would open another file.
-std::string NarrowPath(const std::wstring& path)
-{
-    std::string narrow = zet_terrain::NarrowFromWide(path);
-    if (narrow.empty() || zet_terrain::WideFromNarrow(narrow) != path)
-        return {};
-    return narrow;
-}
-
 // A chosen file without its extension: the base name of a terrain's files.
 std::wstring BaseName(const std::wstring& path)
 {
@@ -172,9 +161,11 @@ void CZetTerrainEditor::Detach(IZetGFXDevice* device)
 
 void CZetTerrainEditor::ReleasePanel()
 {
+    if (m_openDialog != nullptr)
+        m_openDialog->Show(false);
     m_saveDialog.reset();
     m_loadDialog.reset();
-    m_openChooser = nullptr;
+    m_openDialog = nullptr;
     m_pending = Pending::None;
     m_dialog = -1;
     m_panelTexture = -1;
@@ -255,9 +246,17 @@ int CZetTerrainEditor::CreatePanel()
     for (const SStatic& e : kEditBoxes)
         gui->AddEditBox(m_dialog, e.id, e.text, e.x, e.y, e.width, e.height, false);
 
-    const std::wstring background = zet_terrain::WideFromNarrow(kPanelTexture);
-    m_saveDialog = m_host->MakeFileChooser(L"Terrain speichern", background);
-    m_loadDialog = m_host->MakeFileChooser(L"Terrain laden", background);
+    if (IZetDialogHost* dialogs = m_host->GetDialogHost(); dialogs != nullptr)
+    {
+        // Centred above the panel, so that the panel's controls stay clear of it.
+        const int x = std::max(0, (m_width - CZetOpenFileDialog::kWidth) / 2);
+        const int y = std::max(0, (m_height - kPanelHeight - CZetOpenFileDialog::kHeight) / 2);
+        const std::wstring background = zet_terrain::WideFromNarrow(kPanelTexture);
+        m_saveDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain speichern", background.c_str(), x,
+                                                            y, m_saveDrives.data());
+        m_loadDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain laden", background.c_str(), x, y,
+                                                            m_loadDrives.data());
+    }
     return 0;
 }
 
@@ -310,7 +309,7 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
     case IDC_LOAD:
         // Read-write buffers, so that colours and repeats can be edited.
         terrain->SetBufferFlag(0);
-        OpenChooser(m_loadDialog.get(), L"*.ss", Pending::Load);
+        OpenDialog(m_loadDialog.get(), L"*.ss", Pending::Load);
         break;
     case IDC_CREATE:
         m_scriptLoaded = terrain->LoadScript(kDemoScript, false);
@@ -320,7 +319,7 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
         Activate(false);
         break;
     case IDC_SAVE:
-        OpenChooser(m_saveDialog.get(), L"*.ss", Pending::Save);
+        OpenDialog(m_saveDialog.get(), L"*.ss", Pending::Save);
         break;
     case IDC_WIREFRAME:
         m_device->SetFillMode(0);
@@ -340,16 +339,16 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
         BlendTextures();
         break;
     case IDC_PICK_TEXTURE2:
-        OpenChooser(m_loadDialog.get(), L"*.png", Pending::Texture2);
+        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture2);
         break;
     case IDC_PICK_TEXTURE0:
-        OpenChooser(m_loadDialog.get(), L"*.png", Pending::Texture0);
+        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture0);
         break;
     case IDC_PICK_TEXTURE1:
-        OpenChooser(m_loadDialog.get(), L"*.png", Pending::Texture1);
+        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture1);
         break;
     case IDC_PICK_PREVIEW:
-        OpenChooser(m_loadDialog.get(), L"*.bmp", Pending::Preview);
+        OpenDialog(m_loadDialog.get(), L"*.bmp", Pending::Preview);
         break;
     case IDC_STRETCH:
     {
@@ -388,37 +387,61 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
     }
 }
 
-void CZetTerrainEditor::OpenChooser(zet_terrain::IEditorFileChooser* chooser, const wchar_t* pattern,
-                                    Pending purpose)
+void CZetTerrainEditor::OpenDialog(CZetOpenFileDialog* dialog, const wchar_t* pattern, Pending purpose)
 {
-    // Without a chooser (the library has none) the button does nothing; a
-    // chooser already open keeps its purpose.
-    if (chooser == nullptr || m_openChooser != nullptr)
+    // Without a dialog (no panel yet) the button does nothing; a dialog
+    // already open keeps its purpose.
+    if (dialog == nullptr || m_openDialog != nullptr)
         return;
-    if (!chooser->Open(pattern))
+    // The dialog's first filter lists the folders; the one after it the files.
+    while (dialog->GetFilterCount() > 1)
+        dialog->RemoveFilter(1);
+    dialog->AddFilter(pattern);
+    SetActiveDialog(dialog);
+    dialog->Show(true);
+    if (!dialog->IsVisible())
         return;
-    m_openChooser = chooser;
+    m_openDialog = dialog;
     m_pending = purpose;
 }
 
 void CZetTerrainEditor::FinishPending()
 {
-    if (m_openChooser == nullptr || m_openChooser->IsOpen())
+    if (m_openDialog == nullptr || m_openDialog->IsVisible())
         return;
-    zet_terrain::IEditorFileChooser* chooser = m_openChooser;
+    CZetOpenFileDialog* dialog = m_openDialog;
     const Pending purpose = m_pending;
-    m_openChooser = nullptr;
+    m_openDialog = nullptr;
     m_pending = Pending::None;
-    std::wstring path;
-    if (!chooser->GetChosenPath(path) || path.empty())
+    // Cancelled, or confirmed without a file: nothing to open.
+    const WCHAR* file = dialog->GetFileName();
+    if (!dialog->IsConfirmed() || file == nullptr || file[0] == L'\0')
         return;
+    if (purpose == Pending::Save)
+    {
+        SaveTerrain(dialog->GetResultPath());
+        return;
+    }
+    // The terrain manager takes 8-bit names; a name without that form would
+    // open another file.
+    std::string path;
+    if (!dialog->GetResultPathA(path))
+    {
+        LogLine(Log(), "EDITOR: the file's path has no 8-bit form: %s\n",
+                zet_terrain::NarrowFromWide(dialog->GetResultPath()).c_str());
+        if (purpose == Pending::Load)
+        {
+            m_scriptLoaded = false;
+            RefreshPanel();
+        }
+        return;
+    }
     switch (purpose)
     {
     case Pending::Load:
         LoadScript(path);
         break;
     case Pending::Save:
-        SaveTerrain(path);
         break;
     case Pending::Texture0:
     case Pending::Texture1:
@@ -431,20 +454,12 @@ void CZetTerrainEditor::FinishPending()
     }
 }
 
-void CZetTerrainEditor::LoadScript(const std::wstring& path)
+void CZetTerrainEditor::LoadScript(const std::string& path)
 {
     IZetTerrainManager* terrain = Terrain();
     if (terrain == nullptr)
         return;
-    const std::string narrow = NarrowPath(path);
-    if (narrow.empty())
-    {
-        LogLine(Log(), "EDITOR: the script's path has no 8-bit form: %s\n",
-                zet_terrain::NarrowFromWide(path).c_str());
-        m_scriptLoaded = false;
-    }
-    else
-        m_scriptLoaded = terrain->LoadScript(narrow.c_str(), true);
+    m_scriptLoaded = terrain->LoadScript(path.c_str(), true);
     RefreshPanel();
 }
 
@@ -529,13 +544,10 @@ void CZetTerrainEditor::SaveTerrain(const std::wstring& path)
                 zet_terrain::NarrowFromWide(base).c_str(), error.c_str());
 }
 
-void CZetTerrainEditor::PickTexture(Pending purpose, const std::wstring& path)
+void CZetTerrainEditor::PickTexture(Pending purpose, const std::string& narrow)
 {
     IZetTerrainManager* terrain = Terrain();
     if (terrain == nullptr)
-        return;
-    const std::string narrow = NarrowPath(path);
-    if (narrow.empty())
         return;
     switch (purpose)
     {
@@ -597,8 +609,9 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
     m_device->Render2D();
     if (IZetGUIManager* gui = Gui(); gui != nullptr && m_dialog >= 0)
         gui->RenderDialog(m_dialog, elapsedTime);
-    if (m_openChooser != nullptr)
-        m_openChooser->Render(elapsedTime);
+    if (CZetOpenFileDialog* active = GetActiveDialog();
+        active != nullptr && (active == m_saveDialog.get() || active == m_loadDialog.get()))
+        active->Render(elapsedTime);
     m_device->EndRendering();
 }
 

@@ -7,14 +7,14 @@
 // manager's interface. While active, the editor draws the frame: terrain,
 // water, a status line, the panel picture and the panel.
 //
-// Loading and saving go through file choosers that stay open across frames:
-// the button opens one, and the work is done on the first frame after it
-// closed with a chosen file.
+// Loading, saving and picking textures go through the editor's two file
+// dialogs, which stay open across frames: the button opens one, and the work
+// is done on the first frame after it closed with a chosen file.
 //
 // Ownership: one editor per process (GetTerrainEditorInstance), destroyed at
 // process exit. The graphics device attaches itself and its host while it
 // lives; the editor borrows both. The panel's dialog and textures belong to
-// the device's GUI and texture managers; the editor owns its file choosers.
+// the device's GUI and texture managers; the editor owns its two file dialogs and their drive tables.
 // Everything runs on the thread of the device's frame and message callbacks.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "gfx/include/zetopenfiledialog.h"
 #include "gfx/include/zetterraineditor.h"
 #include "gfx/terrain/editor/terraineditorhost.h"
 
@@ -109,16 +110,16 @@ public:
     int GetLastTriangleCount() const { return m_lastTriangles; }
     int GetPanelTexture() const { return m_panelTexture; }
     const std::array<int, 4>& GetPreviewTextures() const { return m_previews; }
-    // The chooser of "Laden" (and the "..." buttons) and of "Speichern";
-    // null while there is no panel or the library offers none.
-    zet_terrain::IEditorFileChooser* GetLoadDialog() const { return m_loadDialog.get(); }
-    zet_terrain::IEditorFileChooser* GetSaveDialog() const { return m_saveDialog.get(); }
+    // The dialog of "Laden" (and the "..." buttons) and of "Speichern";
+    // null while there is no panel.
+    CZetOpenFileDialog* GetLoadDialog() const { return m_loadDialog.get(); }
+    CZetOpenFileDialog* GetSaveDialog() const { return m_saveDialog.get(); }
 
     void HandleEvent(UINT event, int controlId);
     void RenderFrame(double time, float elapsedTime);
 
 private:
-    // What a file chooser was opened for.
+    // What a file dialog was opened for.
     enum class Pending
     {
         None,
@@ -134,12 +135,12 @@ private:
     IZetGUIManager* Gui() const;
     IZetTextLog* Log() const;
     void SetStaticNumber(int control, const wchar_t* format, int value);
-    void OpenChooser(zet_terrain::IEditorFileChooser* chooser, const wchar_t* pattern, Pending purpose);
-    // Once a frame: a chooser that has closed hands over its file.
+    void OpenDialog(CZetOpenFileDialog* dialog, const wchar_t* pattern, Pending purpose);
+    // Once a frame: a dialog that has closed hands over its file.
     void FinishPending();
-    void LoadScript(const std::wstring& path);
+    void LoadScript(const std::string& path);
     void SaveTerrain(const std::wstring& path);
-    void PickTexture(Pending purpose, const std::wstring& path);
+    void PickTexture(Pending purpose, const std::string& path);
     void RefreshPanel();
     void LoadPreviews();
     void BlendTextures();
@@ -154,9 +155,12 @@ private:
     int m_gridX = 0;
     int m_gridY = 0;
     bool m_scriptLoaded = false;
-    std::unique_ptr<zet_terrain::IEditorFileChooser> m_saveDialog;
-    std::unique_ptr<zet_terrain::IEditorFileChooser> m_loadDialog;
-    zet_terrain::IEditorFileChooser* m_openChooser = nullptr;
+    // The drive tables the dialogs fill: one entry per drive letter.
+    std::array<ZetDriveEntry, ZET_MAX_DRIVES> m_saveDrives{};
+    std::array<ZetDriveEntry, ZET_MAX_DRIVES> m_loadDrives{};
+    std::unique_ptr<CZetOpenFileDialog> m_saveDialog;
+    std::unique_ptr<CZetOpenFileDialog> m_loadDialog;
+    CZetOpenFileDialog* m_openDialog = nullptr;
     Pending m_pending = Pending::None;
     ZetCallbackFrameRender m_savedFrameRender = nullptr;
     bool m_active = false;
