@@ -5,7 +5,8 @@
 // ("Speichern") and tunes stretch, height scale, water level and texture
 // repeats with its sliders; "Blend Textures" bakes the page textures. The
 // arrow keys move the height grid's origin. "Beenden" closes the editor and
-// leaves the bare terrain; E opens it again, Escape quits.
+// leaves the bare terrain; E opens it again, Escape quits and prints what the
+// terrain was left at.
 //
 // It takes the framework's switches (-headless, -quitafterframe:N,
 // -constantframetime:S, -screenshotafterframe:N, ...).
@@ -90,7 +91,16 @@ void OnKey(UINT key, bool down, bool)
     if (!down)
         return;
     if (key == VK_ESCAPE)
+    {
+        // What the editor left the terrain at, for whoever ran the program.
+        IZetTerrainManager* terrain = g_sample.terrain;
+        std::printf("terrainedit: terrain %ls, stretch %.1f, height scale %.1f, water level %.1f, repeats %d %d %d\n",
+                    terrain->GetTerrainName(), terrain->GetStretch(), terrain->GetHeightScale(),
+                    terrain->GetWaterLevel(), terrain->GetTexStageLevel(1).u, terrain->GetTexStageLevel(2).u,
+                    terrain->GetTexStageLevel(3).u);
+        std::fflush(stdout);
         SampleHost().Device()->Shutdown();
+    }
     else if (key == 'E' && !g_sample.editorOpen)
     {
         g_sample.editor->Activate(true);

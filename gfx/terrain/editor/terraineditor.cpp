@@ -593,8 +593,13 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
     }
     if (sprites != nullptr)
     {
-        sprites->AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 0.0f),
-                           m_width, kPanelHeight, nullptr, 0);
+        // The picture is shared with the file dialogs, whose dark labels want
+        // it light; under the panel's yellow labels it is dimmed. It lies one
+        // step deeper than the previews, which the batch would otherwise draw
+        // first, under it.
+        const D3DXCOLOR dim(0.38f, 0.42f, 0.5f, 1.0f);
+        sprites->AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 1.0f),
+                           m_width, kPanelHeight, &dim, 0);
         if (m_scriptLoaded)
         {
             const int rows[4] = {170, 135, 100, 65};
