@@ -44,7 +44,7 @@ protected:
         m_Zet.SetCallbackDeviceLost(&OnLost);
         m_Zet.SetCallbackMsgProc(&OnMsg);
         ASSERT_EQ(m_Zet.CreateMainWindow(L"graphics device test", nullptr, nullptr, nullptr, 0, 0), S_OK);
-        ASSERT_EQ(m_Zet.CreateDevice(true, kWidth, kHeight, 0), 0);
+        ASSERT_EQ(m_Zet.CreateDevice(true, BackBufferWidth(), BackBufferHeight(), 0), 0);
         ASSERT_NE(m_Zet.GetDevice(), nullptr);
     }
     void TearDown() override
@@ -61,6 +61,9 @@ protected:
     }
 
     virtual std::vector<std::string> Switches() const { return {"-headless", "-noerrormsgboxes"}; }
+    // ReadBackBuffer reads the default size only.
+    virtual int BackBufferWidth() const { return kWidth; }
+    virtual int BackBufferHeight() const { return kHeight; }
 
     IDirect3DDevice9* Device() { return m_Zet.GetDevice(); }
 
