@@ -19,8 +19,10 @@
 // in (room for ZET_MAX_DRIVES entries); the GUI dialog belongs to the GUI
 // manager and the background texture to the texture manager, and both stay
 // with them when the dialog object goes. The host (the graphics device's)
-// must outlive the dialog. Everything runs on the thread of the device's
-// window and frame callbacks.
+// must outlive the dialog, and so must the GUI manager the host had when the
+// dialog was built: after the device makes new managers, build the dialogs
+// again. Everything runs on the thread of the device's window and frame
+// callbacks.
 #pragma once
 
 #include <cstdint>

@@ -311,6 +311,21 @@ TEST_F(OpenFileDialog, ATypedNameIsTheResult)
     EXPECT_FALSE(dialog.IsVisible());
     EXPECT_TRUE(dialog.IsConfirmed());
     EXPECT_EQ(dialog.GetResultPath(), L"C:\\Daten\\n\u00E4chste.MTF");
+    std::string narrow;
+    ASSERT_TRUE(dialog.GetResultPathA(narrow));
+    EXPECT_EQ(narrow, "C:\\Daten\\n\xE4" "chste.MTF");
+
+    // A name Windows-1252 cannot write has no 8-bit form.
+    dialog.Show(true);
+    ChooseDrive(0);
+    Click(100, 375);
+    for (wchar_t c : std::wstring(L"\u03A9.MTF"))
+        Send(WM_CHAR, c, 0, 0);
+    ClickOpen();
+    EXPECT_EQ(dialog.GetResultPath(), L"C:\\\u03A9.MTF");
+    narrow = "unchanged";
+    EXPECT_FALSE(dialog.GetResultPathA(narrow));
+    EXPECT_EQ(narrow, "unchanged");
 }
 
 TEST_F(OpenFileDialog, TheFileListFollowsEveryFilterAfterTheFirst)
