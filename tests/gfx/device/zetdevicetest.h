@@ -117,6 +117,9 @@ protected:
 
     // The device under test, for callbacks.
     static CZet* Current() { return s_pDevice; }
+    // The generators device CreateManagers is given (none unless a test
+    // sets one before SetUp).
+    static inline IZetGENDevice* s_pGenerators = nullptr;
 
     // The engine log is opened before the device below writes to it.
     bool m_bLogOpen = (EngineLogPath(), true);
@@ -124,7 +127,7 @@ protected:
     CZet m_Zet;
 
 private:
-    static HRESULT OnCreated(int, int) { return s_pDevice->CreateManagers(nullptr); }
+    static HRESULT OnCreated(int, int) { return s_pDevice->CreateManagers(s_pGenerators); }
     static HRESULT OnReset(int width, int height) { return s_pDevice->OnResetDevice(width, height); }
     static void OnLost() { s_pDevice->OnLostDevice(); }
     static LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "generators/zetgenerators.h"
 #include "gfx/include/zetguimanager.h"
 #include "gfx/terrain/editor/terraineditor.h"
 #include "gfx/terrain/terrain.h"
@@ -45,6 +46,8 @@ protected:
 
     void SetUp() override
     {
+        // "Blend Textures" bakes with the generators device the device was given.
+        s_pGenerators = &m_generators;
         ZetDeviceTest::SetUp();
         fs::create_directories("Media/Terrain0006/tex");
         WritePng("Media/Grid.png", 8, 8, 0xFFFFFFFFu);
@@ -128,6 +131,13 @@ protected:
 
     std::wstring StaticText(int control) { return m_gui->GetStaticText(m_editor->GetDialog(), control); }
 
+    void TearDown() override
+    {
+        ZetDeviceTest::TearDown();
+        s_pGenerators = nullptr;
+    }
+
+    CZetGenerators m_generators;
     CZetTerrain* m_terrain = nullptr;
     CZetTerrainEditor* m_editor = nullptr;
     IZetGUIManager* m_gui = nullptr;
@@ -299,7 +309,7 @@ TEST_F(TerrainEditor, ResizeMovesThePanelAndItsRightColumn)
     EXPECT_EQ(mode, static_cast<DWORD>(D3DFILL_WIREFRAME));
 }
 
-TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrain)
+TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBakesItsPages)
 {
     fs::copy_file(ZET_DEMO_HEIGHT_MAP, "Media/Terrain0006/t0006.bmp");
     fs::copy_file(ZET_DEMO_SCRIPT, "Media/Terrain.ss");
@@ -312,6 +322,20 @@ TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrain)
     Frame();
     Frame();
     EXPECT_GT(m_editor->GetLastTriangleCount(), 0);
+
+    // "Blend Textures" with the edit boxes' numbers bakes the page textures
+    // the pages are then drawn with.
+    EXPECT_FALSE(fs::exists("Media/Terrain0006/t000600.png"));
+    for (const auto& [row, text] : {std::pair{30, L"64"}, std::pair{65, L"70"}, std::pair{100, L"110"}})
+    {
+        ClickPanel(480 + 20, row + 15);
+        Key(VK_END);
+        Type(std::wstring(L"\b") + text);
+    }
+    EXPECT_EQ(std::wstring(m_gui->GetEditBoxText(m_editor->GetDialog(), 402)), L"110");
+    ClickPanel(400 + 60, 135 + 15);
+    for (const char* file : {"Media/Terrain0006/t000600.png", "Media/Terrain0006/t000633.png"})
+        EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 } // namespace
