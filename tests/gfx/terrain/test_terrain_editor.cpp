@@ -295,6 +295,33 @@ TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
     EXPECT_EQ(name, L"Z:\\" + Typed("neu"));
 }
 
+TEST_F(TerrainEditor, TheDotButtonsPickTheBaseTextureOfTheirRow)
+{
+    m_terrain->SetBufferFlag(0);
+    ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
+    WritePng("grey.png", 8, 8, 0xFF808080u);
+    // Rows of base textures 2, 0 and 1, as their previews.
+    struct Case
+    {
+        int y;
+        std::function<const wchar_t*(CZetTerrain&)> name;
+    };
+    const Case cases[] = {
+        {30, [](CZetTerrain& t) { return t.GetTextureName2(); }},
+        {65, [](CZetTerrain& t) { return t.GetTextureName0(); }},
+        {100, [](CZetTerrain& t) { return t.GetTextureName1(); }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::wstring before = c.name(*m_terrain);
+        ClickPanel(360 + 15, c.y + 15);
+        ASSERT_EQ(GetActiveDialog(), m_editor->GetLoadDialog());
+        ChooseInDialog("grey.png");
+        EXPECT_EQ(std::wstring(c.name(*m_terrain)), L"Z:\\" + Typed("grey.png")) << c.y;
+        EXPECT_NE(before, c.name(*m_terrain));
+    }
+}
+
 TEST_F(TerrainEditor, ResizeMovesThePanelAndItsRightColumn)
 {
     m_Zet.OnResetDevice(800, 600);
