@@ -220,8 +220,10 @@ int CZetTerrainEditor::CreatePanel()
     IZetGUIManager* gui = Gui();
     if (gui == nullptr || m_host == nullptr)
         return 0;
-    // A panel made again (the device's managers were made again) starts
-    // afresh; the old dialog went with the old GUI manager.
+    // A panel made again starts afresh: a dialog of this GUI manager goes
+    // (one of an earlier manager went with it).
+    if (m_dialog >= 0)
+        gui->ReleaseDialog(m_dialog);
     ReleasePanel();
     m_host->GetBackBufferSize(m_width, m_height);
     if (IZetTextureManager* textures = m_device->GetTextureManager(); textures != nullptr)
@@ -314,6 +316,8 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
     case IDC_CREATE:
         m_scriptLoaded = terrain->LoadScript(kDemoScript, false);
         terrain->CreateTerrain(ZetVector(10.0f, 10.0f, -10.0f), 255, 255, 255, true, kDemoTerrain);
+        // The panel shows the terrain just built, as after a load.
+        RefreshPanel();
         break;
     case IDC_QUIT:
         Activate(false);

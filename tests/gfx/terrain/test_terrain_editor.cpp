@@ -346,6 +346,7 @@ TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBake
     for (const char* file : {"Media/Terrain0006/t0006.MTD", "Media/Terrain0006/t000600.MTD",
                              "Media/Terrain0006/t000633.MTD", "Media/Terrain0006/t000633.bmp"})
         EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(m_gui->GetSliderValue(m_editor->GetDialog(), 204), 2) << "the panel shows the script's stretch";
     Frame();
     Frame();
     EXPECT_GT(m_editor->GetLastTriangleCount(), 0);
@@ -353,13 +354,13 @@ TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBake
     // "Blend Textures" with the edit boxes' numbers bakes the page textures
     // the pages are then drawn with.
     EXPECT_FALSE(fs::exists("Media/Terrain0006/t000600.png"));
-    for (const auto& [row, text] : {std::pair{30, L"64"}, std::pair{65, L"70"}, std::pair{100, L"110"}})
+    for (const auto& [row, text] : {std::pair{30, L"32"}, std::pair{65, L"75"}, std::pair{100, L"120"}})
     {
         ClickPanel(480 + 20, row + 15);
         Key(VK_END);
-        Type(std::wstring(L"\b") + text);
+        Type(std::wstring(L"\b\b\b\b") + text);
     }
-    EXPECT_EQ(std::wstring(m_gui->GetEditBoxText(m_editor->GetDialog(), 402)), L"110");
+    EXPECT_EQ(std::wstring(m_gui->GetEditBoxText(m_editor->GetDialog(), 402)), L"120");
     ClickPanel(400 + 60, 135 + 15);
     for (const char* file : {"Media/Terrain0006/t000600.png", "Media/Terrain0006/t000633.png"})
         EXPECT_TRUE(fs::exists(file)) << file;
