@@ -81,7 +81,8 @@ void OnRender(double, float elapsed)
     ZetVector origin(0.0f, 0.0f, 0.0f);
     g_sample.terrain->Render(&origin, 0, 0, false, 2);
     g_sample.terrain->RenderWater(0, elapsed);
-    device->QueueText(g_sample.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f, "E opens the terrain editor, Escape quits");
+    device->QueueText(g_sample.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f,
+                      "E opens the terrain editor, Escape quits");
     device->Render2D();
     device->EndRendering();
 }
@@ -94,10 +95,11 @@ void OnKey(UINT key, bool down, bool)
     {
         // What the editor left the terrain at, for whoever ran the program.
         IZetTerrainManager* terrain = g_sample.terrain;
-        std::printf("terrainedit: terrain %ls, stretch %.1f, height scale %.1f, water level %.1f, repeats %d %d %d\n",
-                    terrain->GetTerrainName(), terrain->GetStretch(), terrain->GetHeightScale(),
-                    terrain->GetWaterLevel(), terrain->GetTexStageLevel(1).u, terrain->GetTexStageLevel(2).u,
-                    terrain->GetTexStageLevel(3).u);
+        std::printf(
+            "terrainedit: terrain %ls, stretch %.1f, height scale %.1f, water level %.1f, repeats %d %d %d\n",
+            terrain->GetTerrainName(), terrain->GetStretch(), terrain->GetHeightScale(),
+            terrain->GetWaterLevel(), terrain->GetTexStageLevel(1).u, terrain->GetTexStageLevel(2).u,
+            terrain->GetTexStageLevel(3).u);
         std::fflush(stdout);
         SampleHost().Device()->Shutdown();
     }
@@ -132,7 +134,8 @@ int main(int argc, char** argv)
     if (!host.Load())
         return 1;
     if (!host.LoadGenerators())
-        std::fprintf(stderr, "terrainedit: the generators library Zet_GEN is missing; Blend Textures does nothing\n");
+        std::fprintf(stderr,
+                     "terrainedit: the generators library Zet_GEN is missing; Blend Textures does nothing\n");
     SSampleCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.render = &OnRender;

@@ -50,11 +50,14 @@ int Row(const fs::path& folder, const std::string& name, bool folders, bool driv
         if (folders ? entry.is_directory() : entry.is_regular_file() && entry.path().extension() == extension)
             names.push_back(entryName);
     }
-    const auto fold = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto fold = [](std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return text;
     };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return fold(a) < fold(b); });
+    std::sort(names.begin(), names.end(),
+              [&](const std::string& a, const std::string& b) { return fold(a) < fold(b); });
     const auto at = std::find(names.begin(), names.end(), name);
     if (at == names.end())
         return -1;
@@ -121,25 +124,27 @@ TEST(TerrainEditSample, LoadsTheDefaultTerrainThroughTheDialogAndTheWaterSliderF
     script += RowClick(folderList, mediaRow);
     script += RowClick(folderList, terrainRow);
     script += RowClick(fileList, scriptRow);
-    script += Click(kDialogX + 351 + 65, kDialogY + 349 + 12);     // "Öffnen"
+    script += Click(kDialogX + 351 + 65, kDialogY + 349 + 12); // "Öffnen"
     script += "sleep 3\nxwd -silent -id \"$w\" > loaded.xwd\n";
     script += "xdotool mousemove --window \"$w\" " + std::to_string(thumb) + " " + std::to_string(kSliderY) +
               " mousedown 1 mousemove --window \"$w\" " + std::to_string(kSliderLeft + 40) + " " +
-              std::to_string(kSliderY) + " mousemove --window \"$w\" " + std::to_string(kSliderLeft + 84) + " " +
-              std::to_string(kSliderY) + " mouseup 1\n";
+              std::to_string(kSliderY) + " mousemove --window \"$w\" " + std::to_string(kSliderLeft + 84) +
+              " " + std::to_string(kSliderY) + " mouseup 1\n";
     script += "sleep 2\nxwd -silent -id \"$w\" > flooded.xwd\n"
               "xdotool key --window \"$w\" Escape\n"
               "wait $pid\n"
               "exit 0\n";
     std::ofstream("clicks.sh") << script;
 
-    const SProgramRun run = RunProgram("timeout", "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh clicks.sh '" +
-                                                      program.string() + "'");
+    const SProgramRun run = RunProgram(
+        "timeout", "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh clicks.sh '" + program.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream outFile("out.txt");
     const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
-    EXPECT_NE(out.find("terrainedit: terrain Media/Terrain/t0001, stretch 2.0, height scale 1.2, water level 255.0"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "terrainedit: terrain Media/Terrain/t0001, stretch 2.0, height scale 1.2, water level 255.0"),
+        std::string::npos)
         << out;
 
     XwdImage loaded, flooded;

@@ -236,7 +236,8 @@ int CZetTerrainEditor::CreatePanel()
     for (const SButton& b : kButtons)
         gui->AddButton(m_dialog, b.id, b.text, b.x, b.y, b.width, b.height, 0, false);
     for (const SButton& b : kRightButtons)
-        gui->AddButton(m_dialog, b.id, b.text, m_width - kRightButtonsInset, b.y, b.width, b.height, 0, false);
+        gui->AddButton(m_dialog, b.id, b.text, m_width - kRightButtonsInset, b.y, b.width, b.height, 0,
+                       false);
     for (const SSlider& s : kSliders)
         gui->AddSlider(m_dialog, s.id, s.x, s.y, s.width, s.height, s.min, s.max, 1, false);
     for (const SStatic& s : kStatics)
@@ -254,10 +255,10 @@ int CZetTerrainEditor::CreatePanel()
         const int x = std::max(0, (m_width - CZetOpenFileDialog::kWidth) / 2);
         const int y = std::max(0, (m_height - kPanelHeight - CZetOpenFileDialog::kHeight) / 2);
         const std::wstring background = zet_terrain::WideFromNarrow(kPanelTexture);
-        m_saveDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain speichern", background.c_str(), x,
-                                                            y, m_saveDrives.data());
-        m_loadDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain laden", background.c_str(), x, y,
-                                                            m_loadDrives.data());
+        m_saveDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain speichern", background.c_str(),
+                                                            x, y, m_saveDrives.data());
+        m_loadDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain laden", background.c_str(), x,
+                                                            y, m_loadDrives.data());
     }
     return 0;
 }
@@ -505,13 +506,14 @@ void CZetTerrainEditor::LoadPreviews()
     if (terrain == nullptr || textures == nullptr)
         return;
     const std::wstring names[4] = {terrain->GetTextureName2(), terrain->GetTextureName0(),
-                                   terrain->GetTextureName1(), std::wstring(terrain->GetTerrainName()) + L"vs.bmp"};
+                                   terrain->GetTextureName1(),
+                                   std::wstring(terrain->GetTerrainName()) + L"vs.bmp"};
     for (int k = 0; k < 4; ++k)
     {
         const std::string narrow = zet_terrain::NarrowFromWide(names[k]);
         m_previews[k] = narrow.empty() ? -1
-                                       : textures->LoadTexture(narrow.c_str(), nullptr, 1.0f, nullptr, 1, nullptr,
-                                                               0, 0, 0);
+                                       : textures->LoadTexture(narrow.c_str(), nullptr, 1.0f, nullptr, 1,
+                                                               nullptr, 0, 0, 0);
     }
 }
 
@@ -571,7 +573,8 @@ void CZetTerrainEditor::PickTexture(Pending purpose, const std::string& narrow)
     if (purpose == Pending::Preview)
     {
         if (IZetTextureManager* textures = m_device->GetTextureManager(); textures != nullptr)
-            m_previews[3] = textures->LoadTexture(narrow.c_str(), nullptr, 1.0f, nullptr, 1, nullptr, 0, 0, 0);
+            m_previews[3] =
+                textures->LoadTexture(narrow.c_str(), nullptr, 1.0f, nullptr, 1, nullptr, 0, 0, 0);
         return;
     }
     LoadPreviews();
@@ -586,9 +589,10 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
         return;
     IZetSpriteManager* sprites = m_device->GetSpriteManager();
     // The count of the frame before: this frame's terrain is drawn below.
-    m_device->QueueText(0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, "FPS: %.2f     SpriteCount:%i      TriangleCount:%d",
-                        static_cast<double>(m_device->GetFPS()), sprites != nullptr ? sprites->GetSpriteCount() : 0,
-                        m_lastTriangles);
+    m_device->QueueText(0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f,
+                        "FPS: %.2f     SpriteCount:%i      TriangleCount:%d",
+                        static_cast<double>(m_device->GetFPS()),
+                        sprites != nullptr ? sprites->GetSpriteCount() : 0, m_lastTriangles);
     if (IZetTerrainManager* terrain = Terrain(); terrain != nullptr)
     {
         ZetVector origin(static_cast<float>(m_gridX), static_cast<float>(m_gridY), 0.0f);
@@ -608,10 +612,10 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
         {
             const int rows[4] = {170, 135, 100, 65};
             for (int k = 0; k < 4; ++k)
-                sprites->AddSprite(m_previews[k],
-                                   ZetVector(static_cast<float>(kPreviewX), static_cast<float>(m_height - rows[k]),
-                                             0.0f),
-                                   kPreviewSize, kPreviewSize, nullptr, 0);
+                sprites->AddSprite(
+                    m_previews[k],
+                    ZetVector(static_cast<float>(kPreviewX), static_cast<float>(m_height - rows[k]), 0.0f),
+                    kPreviewSize, kPreviewSize, nullptr, 0);
         }
     }
     // The status line and the pictures are drawn now, under the panel.

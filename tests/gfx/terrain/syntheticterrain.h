@@ -43,7 +43,8 @@ inline PageFileData MakePage(int i, int j)
     page.pageX = 1024u * i;
     page.pageZ = 1024u * j;
     zet_terrain::SetQuadrantBoxes(page);
-    page.pageBox = ZetAabb(ZetVector(page.pageX, 0, page.pageZ), ZetVector(page.pageX + 1024.0f, 255, page.pageZ + 1024.0f));
+    page.pageBox = ZetAabb(ZetVector(page.pageX, 0, page.pageZ),
+                           ZetVector(page.pageX + 1024.0f, 255, page.pageZ + 1024.0f));
     for (int a = 0; a < 16; ++a)
         for (int b = 0; b < 16; ++b)
         {
@@ -72,7 +73,8 @@ inline PageFileData MakePage(int i, int j)
                 }
             patch.maxVertex = patch.minVertex + 8;
             // Triangles wound so that (p1 - p0) x (p2 - p0) points up.
-            const auto quad = [](std::vector<std::uint16_t>& list, int c, int r, int size) {
+            const auto quad = [](std::vector<std::uint16_t>& list, int c, int r, int size)
+            {
                 const auto at = [](int cc, int rr) { return static_cast<std::uint16_t>(rr * 3 + cc); };
                 for (std::uint16_t n : {at(c, r), at(c, r + size), at(c + size, r), at(c + size, r),
                                         at(c, r + size), at(c + size, r + size)})
@@ -99,7 +101,8 @@ inline void WritePng(const std::string& name, int width, int height, DWORD argb)
         rgba[k + 2] = static_cast<BYTE>(argb);
         rgba[k + 3] = static_cast<BYTE>(argb >> 24);
     }
-    std::unique_ptr<corona::Image> image(CorCreateImageWithPixels(width, height, corona::PF_R8G8B8A8, rgba.data()));
+    std::unique_ptr<corona::Image> image(
+        CorCreateImageWithPixels(width, height, corona::PF_R8G8B8A8, rgba.data()));
     ASSERT_TRUE(image && CorSaveImage(name.c_str(), corona::FF_PNG, image.get())) << name;
 }
 
@@ -132,8 +135,8 @@ inline void WriteSyntheticTerrain(int waterFrames)
     WritePng("b2.png", 8, 8, 0xFF0000C8u); // base texture 2: blue
     WritePng("w0.png", 8, 8, 0xFFFFFFFFu);
     // Water: red 255, green 255, blue 0, alpha 128 (0 to 255 units).
-    std::string script = "Zet Script syn x 0 y 0 z 0 h 1 s 1 a b0.png b b1.png c b2.png n " +
-                         std::to_string(waterFrames);
+    std::string script =
+        "Zet Script syn x 0 y 0 z 0 h 1 s 1 a b0.png b b1.png c b2.png n " + std::to_string(waterFrames);
     for (int k = 0; k < waterFrames; ++k)
         script += " w w0.png";
     script += " ft 1000 a 128 r 255 g 255 b 0";

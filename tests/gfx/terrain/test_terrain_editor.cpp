@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "generators/zetgenerators.h"
@@ -169,8 +169,10 @@ TEST_F(TerrainEditor, SlidersSetTheTerrainAndTheirLabels)
         const wchar_t* text;
         std::function<float(CZetTerrain&)> value;
     };
-    const auto stage = [](unsigned s) {
-        return [s](CZetTerrain& t) {
+    const auto stage = [](unsigned s)
+    {
+        return [s](CZetTerrain& t)
+        {
             const ZetTexStageLevel level = t.GetTexStageLevel(s);
             return level.u == level.v ? static_cast<float>(level.u) : -1.0f;
         };
@@ -233,7 +235,8 @@ TEST_F(TerrainEditor, ButtonsSwitchFillModeAndDetailAndBeendenHandsTheFrameBack)
         ClickPanel(right, 135 + 15);
     }
     Frame();
-    EXPECT_EQ(m_editor->GetLastTriangleCount() * 4, high) << "the synthetic low level has a quarter of the triangles";
+    EXPECT_EQ(m_editor->GetLastTriangleCount() * 4, high)
+        << "the synthetic low level has a quarter of the triangles";
     ClickPanel(right, 135 + 15);
     Frame();
     EXPECT_EQ(m_editor->GetLastTriangleCount(), high);
@@ -290,9 +293,30 @@ TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
     EXPECT_EQ(m_terrain->GetWaterLevel(), 43.0f);
     EXPECT_EQ(m_gui->GetSliderValue(d, 206), 43);
     const zet_terrain::TerrainVertex& v = m_terrain->GetPage(2, 1)->vertices[7];
-    EXPECT_FLOAT_EQ(v.tex[3][0], 3.0f * v.tex[0][0]) << "the page files keep the repeats they were saved with";
+    EXPECT_FLOAT_EQ(v.tex[3][0], 3.0f * v.tex[0][0])
+        << "the page files keep the repeats they were saved with";
     const std::wstring name = m_terrain->GetTerrainName();
     EXPECT_EQ(name, L"Z:\\" + Typed("neu"));
+}
+
+TEST_F(TerrainEditor, SavingRefusesWhatAScriptCannotLoad)
+{
+    std::string error;
+    EXPECT_FALSE(m_terrain->SaveAs(L"early", error)) << "nothing loaded yet";
+    m_terrain->SetBufferFlag(0);
+    ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
+    // The script names the files by one word of 8-bit text.
+    for (const std::wstring& name :
+         {std::wstring(L"two words"), std::wstring(L"\u0416uk"), std::wstring(300, L'n')})
+    {
+        error.clear();
+        EXPECT_FALSE(m_terrain->SaveAs(name, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(fs::exists("two words.MTD"));
+    EXPECT_FALSE(fs::exists("early.MTD"));
+    EXPECT_TRUE(m_terrain->SaveAs(L"B\u00e4ren", error)) << error;
+    EXPECT_TRUE(fs::exists("B\u00e4ren.ss"));
 }
 
 TEST_F(TerrainEditor, TheDotButtonsPickTheBaseTextureOfTheirRow)
