@@ -6,7 +6,7 @@
 // refers to the device and owns nothing.
 #pragma once
 
-#include "gfx/include/zetopenfiledialog.h"
+#include "gfx/include/zetdialoghost.h"
 
 class CZet;
 

@@ -28,32 +28,10 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/include/zetgfxdevice.h"
+#include "gfx/include/zetdialoghost.h"
 #include "misc/memorymanager.h"
 #include "win32/find.h"
 #include "win32/types.h"
-
-class IZetGUIManager;
-class IZetTextureManager;
-class IZetSpriteManager;
-
-// What a dialog needs of the graphics device: its managers and its message
-// and mouse callbacks, which the dialog swaps for its own while shown.
-class IZetDialogHost
-{
-public:
-    virtual ~IZetDialogHost() = default;
-
-    virtual IZetGUIManager* GetGUIManager() = 0;
-    virtual IZetTextureManager* GetTextureManager() = 0;
-    virtual IZetSpriteManager* GetSpriteManager() = 0;
-    virtual ZetCallbackMsgProc GetMsgProcCallback() = 0;
-    virtual ZetCallbackMouse GetMouseCallback() = 0;
-    // Whether the mouse callback also receives mouse moves.
-    virtual bool GetMouseMoveIncluded() = 0;
-    virtual void SetCallbackMsgProc(ZetCallbackMsgProc callback) = 0;
-    virtual void SetCallbackMouse(ZetCallbackMouse callback, bool includeMouseMove) = 0;
-};
 
 constexpr int ZET_MAX_DRIVES = 26;
 constexpr int ZET_DRIVE_TEXT_LENGTH = 50;
