@@ -113,10 +113,18 @@ TEST(TerrainEditSample, LoadsTheDefaultTerrainThroughTheDialogAndTheWaterSliderF
     const int folderList = kDialogX + 54 + 40;
     const int fileList = kDialogX + 226 + 60;
     const int thumb = kSliderLeft + 80 * 80 / 255;
+    // The engine log says when a terrain has been loaded: once at the start,
+    // once more after the dialog's file was opened. Loading takes seconds
+    // on a busy machine, and the slider only shows the terrain's level after.
+    const std::string log = (bin / "logs" / "Zet-Engine.log").string();
+    const auto waitForLoads = [&](int count) {
+        return "n=0; while [ \"$(grep -c '^Data loaded' '" + log + "' 2>/dev/null)\" -lt " + std::to_string(count) +
+               " ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\nsleep 1\n";
+    };
     std::string script = "\"$1\" -constantframetime:0.02 -quitafterframe:1000000 >out.txt 2>&1 &\n"
                          "pid=$!\n"
-                         "w=$(xdotool search --sync --name 'Zet-Engine: terrainedit' | head -1)\n"
-                         "sleep 4\n";
+                         "w=$(xdotool search --sync --name 'Zet-Engine: terrainedit' | head -1)\n";
+    script += waitForLoads(1);
     script += Click(50 + 30 + 30, 568 + 30 + 15);                  // "Laden"
     script += Click(kDialogX + 176 + 100, kDialogY + 58 + 15);     // the drive box
     script += Click(kDialogX + 176 + 60, kDialogY + 58 + 30 + 13); // its first drive, C:
@@ -125,7 +133,7 @@ TEST(TerrainEditSample, LoadsTheDefaultTerrainThroughTheDialogAndTheWaterSliderF
     script += RowClick(folderList, terrainRow);
     script += RowClick(fileList, scriptRow);
     script += Click(kDialogX + 351 + 65, kDialogY + 349 + 12); // "Öffnen"
-    script += "sleep 3\nxwd -silent -id \"$w\" > loaded.xwd\n";
+    script += waitForLoads(2) + "xwd -silent -id \"$w\" > loaded.xwd\n";
     script += "xdotool mousemove --window \"$w\" " + std::to_string(thumb) + " " + std::to_string(kSliderY) +
               " mousedown 1 mousemove --window \"$w\" " + std::to_string(kSliderLeft + 40) + " " +
               std::to_string(kSliderY) + " mousemove --window \"$w\" " + std::to_string(kSliderLeft + 84) +
