@@ -11,21 +11,15 @@
 
 #include "game/balls/ballfield.h"
 #include "game/balls/collisionpass.h"
-#include "win32/crt.h"
+#include "game/balls/gamelayout.h"
 
 namespace
 {
-// The game draws its flock (15 members, two values each) from the program's
-// random source right before the balls.
-constexpr int kFlockDraws = 30;
 constexpr int kGameBalls = 500;
 
 void CreateLayout(CBallField& field, int balls)
 {
-    crt::srand(1);
-    for (int i = 0; i < kFlockDraws; ++i)
-        crt::rand();
-    field.CreateBalls(balls, balls > kGameBalls ? balls : kGameBalls);
+    CreateGameLayout(field, balls, balls > kGameBalls ? balls : kGameBalls);
 }
 
 SBallFieldSize FieldFor(int balls)

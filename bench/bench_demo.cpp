@@ -7,7 +7,9 @@
 // "Demo/500" and "Demo/100", Vandra headless with 500 and 100 balls, whose
 // "of_floor" counter is their frame rate over the floor's; and, when a display
 // is there (DISPLAY set, e.g. under xvfb-run), "DemoWindowed/500", the same
-// program in a window, so headless can be held to be no slower.
+// program in a window, so headless can be held to be no slower; then
+// "DemoGraph/500" and "DemoGraph/100", headless with the live graph shown,
+// whose "graph_share" is their extra processor time per frame over Demo's.
 //
 // Each demo measurement runs the program twice, for a short and a long number
 // of frames, and takes the difference, so start-up, device creation and
@@ -32,6 +34,8 @@ constexpr int kShortRun = 30;
 constexpr int kLongRun = 530;
 
 double g_FloorFps = 0.0;
+// Demo's processor time per frame by ball count, for DemoGraph's share.
+double g_DemoCpuMs[501] = {};
 // The video driver the user chose, if any: the floor sets the offscreen one
 // for itself, and the windowed demo must not inherit that.
 std::string g_UserVideoDriver;
@@ -57,14 +61,15 @@ struct Run
     double cpuSeconds = 0.0;
 };
 
-Run TimedRun(int balls, int frames, bool windowed)
+Run TimedRun(int balls, int frames, bool windowed, bool graph)
 {
     std::string environment = "env -u ZET_MSGBOX_ANSWER ";
     if (windowed)
         environment += g_UserChoseVideoDriver ? "SDL_VIDEODRIVER='" + g_UserVideoDriver + "' " : "-u SDL_VIDEODRIVER ";
     const std::string command = environment + "'" + VandraPath() + "' " + (windowed ? "-windowed" : "-headless") +
                                 " -width:1024 -height:768 -balls:" + std::to_string(balls) +
-                                " -quitafterframe:" + std::to_string(frames) + " >/dev/null 2>&1";
+                                " -quitafterframe:" + std::to_string(frames) + (graph ? " -graph" : "") +
+                                " >/dev/null 2>&1";
     const double cpuBefore = ChildCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -94,7 +99,7 @@ void RawGLFloor(benchmark::State& state)
     state.counters["quads"] = zet_bench::kDrawQuads;
 }
 
-void DemoFrames(benchmark::State& state, bool windowed)
+void DemoFrames(benchmark::State& state, bool windowed, bool graph)
 {
     const int balls = static_cast<int>(state.range(0));
     double frames = 0.0;
@@ -102,8 +107,8 @@ void DemoFrames(benchmark::State& state, bool windowed)
     double cpuSeconds = 0.0;
     for (auto _ : state)
     {
-        const Run shortRun = TimedRun(balls, kShortRun, windowed);
-        const Run longRun = TimedRun(balls, kLongRun, windowed);
+        const Run shortRun = TimedRun(balls, kShortRun, windowed, graph);
+        const Run longRun = TimedRun(balls, kLongRun, windowed, graph);
         if (shortRun.seconds < 0.0 || longRun.seconds < 0.0)
             return state.SkipWithError("Vandra did not run");
         const double elapsed = longRun.seconds - shortRun.seconds;
@@ -119,6 +124,11 @@ void DemoFrames(benchmark::State& state, bool windowed)
     state.counters["balls"] = balls;
     if (g_FloorFps > 0.0)
         state.counters["of_floor"] = fps / g_FloorFps;
+    const double cpuMs = cpuSeconds * 1000.0 / frames;
+    if (!windowed && !graph && balls >= 0 && balls <= 500)
+        g_DemoCpuMs[balls] = cpuMs;
+    if (graph && balls >= 0 && balls <= 500 && g_DemoCpuMs[balls] > 0.0)
+        state.counters["graph_share"] = (cpuMs - g_DemoCpuMs[balls]) / g_DemoCpuMs[balls];
 }
 } // namespace
 
@@ -135,18 +145,24 @@ int main(int argc, char** argv)
         ->MinTime(2.0)
         ->UseRealTime();
     // 500: every ball of the field active and drawn; 100: the game's start.
-    benchmark::RegisterBenchmark("Demo", DemoFrames, false)
+    benchmark::RegisterBenchmark("Demo", DemoFrames, false, false)
         ->Arg(500)
         ->Arg(100)
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
-        benchmark::RegisterBenchmark("DemoWindowed", DemoFrames, true)
+        benchmark::RegisterBenchmark("DemoWindowed", DemoFrames, true, false)
             ->Arg(500)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DemoGraph", DemoFrames, false, true)
+        ->Arg(500)
+        ->Arg(100)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include "game/devices/zetaidevice.h"
 #include "game/devices/zetdadevice.h"
 #include "game/devices/zetwsndevice.h"
+#include "game/measures/passclock.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetguimanager.h"
 #include "input/zetdidevice.h"
@@ -48,8 +49,23 @@ void CGame::Destroy()
 
 CGame::CGame()
     : m_pCursorSet(new CCursorSet), m_pFlock(std::make_unique<CFlock>()),
-      m_pBalls(std::make_unique<CBallField>())
+      m_pBalls(std::make_unique<CBallField>()), m_dMicrosecondsPerTick(PassClockMicrosecondsPerTick())
 {
+}
+
+void CGame::SetSwitches(const SGameSwitches& switches)
+{
+    m_Switches = switches;
+    m_pBalls = std::make_unique<CBallField>(switches.field);
+    m_FrameGraph.SetVisible(switches.showGraph);
+}
+
+void CGame::SetSweepChart(SSweepChart chart, std::string pngPath)
+{
+    m_bChartRun = true;
+    m_SweepChart = std::move(chart);
+    m_ChartPath = std::move(pngPath);
+    m_bChartWritten = false;
 }
 
 CGame::~CGame()
@@ -112,7 +128,9 @@ bool CGame::InitWindow()
     if (device->CreateDevice(true, m_nRequestedWidth, m_nRequestedHeight, 0) != 0)
         return false;
     const float clearColour[4] = {0.85f, 0.85f, 0.85f, 1.0f};
-    device->SetClearColor(clearColour);
+    // A chart goes on white paper.
+    const float paper[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetClearColor(m_bChartRun ? paper : clearColour);
     return true;
 }
 

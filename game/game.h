@@ -11,10 +11,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "game/balls/ballfield.h"
 #include "game/flock.h"
 #include "game/gameswitches.h"
+#include "game/measures/framegraph.h"
+#include "game/measures/sweepchart.h"
 #include "misc/eventlogger.h"
 #include "win32/handles.h"
 #include "win32/types.h"
@@ -60,7 +63,13 @@ public:
     // framework answers while the window is made, before anything runs).
     void InitDevices(HINSTANCE instance, bool graphicsOnly = false);
     bool InitWindow();
-    void SetSwitches(const SGameSwitches& switches) { m_Switches = switches; }
+    // Takes the switches before the devices are made: the ball field is
+    // made again for the field they ask for.
+    void SetSwitches(const SGameSwitches& switches);
+    // Makes the run one that draws this chart instead of the game and saves
+    // it as pngPath (a Linux path); false when the chart was not written.
+    void SetSweepChart(SSweepChart chart, std::string pngPath);
+    bool WasSweepChartWritten() const { return m_bChartWritten; }
 
     // Device callbacks, registered in this order.
     static HRESULT OnDeviceCreated(int width, int height);
@@ -85,6 +94,7 @@ public:
     IKXDevice* GetKXDevice() const { return m_pKXDevice; }
     CBallField& GetBalls() { return *m_pBalls; }
     CFlock& GetFlock() { return *m_pFlock; }
+    CFrameGraph& GetFrameGraph() { return m_FrameGraph; }
     CCursorSet* GetCursorSet() const { return m_pCursorSet; }
     int GetBallTexture() const { return m_anBallTextures[2]; }
     int GetTextFont() const { return m_nTextFont; }
@@ -95,6 +105,8 @@ private:
     void LoadHudArrow();
     void CollisionFrame();
     void RunShowcaseFrame(double time);
+    void RenderSweepChartFrame();
+    bool SaveSweepChart();
 
     int m_nBoldFont = 0;
     int m_nTextFont = 0;
@@ -127,4 +139,13 @@ private:
     SGameSwitches m_Switches;
     int m_nFramesRendered = 0;
     bool m_bShowcaseDone = false;
+
+    CFrameGraph m_FrameGraph;
+    int m_nGraphTexture = -1;
+    double m_dMicrosecondsPerTick = 0.0;
+    // A sweep's chart run: the chart, where it goes, and whether it got there.
+    bool m_bChartRun = false;
+    SSweepChart m_SweepChart;
+    std::string m_ChartPath;
+    bool m_bChartWritten = false;
 };

@@ -8,6 +8,7 @@
 
 #include "game/cursorset.h"
 #include "game/game.h"
+#include "game/measures/sweepchartdrawing.h"
 #include "game/quitprompt.h"
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetgfxdevice.h"
@@ -19,6 +20,7 @@
 #include "win32/cursor.h"
 #include "win32/keys.h"
 #include "win32/messages.h"
+#include "win32/paths.h"
 
 namespace
 {
@@ -71,6 +73,12 @@ HRESULT CGame::OnDeviceCreated(int /*width*/, int /*height*/)
         return 0;
     game.CallKxDevice();
     game.LoadHudArrow();
+    // The live graph's bars: a plain white texture the sprite colour tints.
+    if (IZetTextureManager* textures = device->GetTextureManager(); textures != nullptr)
+    {
+        const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        game.m_nGraphTexture = textures->CreateTextureFromPixels(white, 2, 2);
+    }
     return 0;
 }
 
@@ -156,11 +164,26 @@ void CGame::CollisionFrame()
     for (int i = 0; i < lines.count; ++i)
         m_pGFXDevice->QueueText(m_nTextFont, 10, lines.lines[static_cast<std::size_t>(i)].y, 0, 0.0f, 0.0f,
                                 0.0f, 1.0f, "%s", lines.lines[static_cast<std::size_t>(i)].text);
+
+    // The graph records while hidden, so it shows a full history the moment
+    // it is toggled on.
+    m_FrameGraph.AddFrame(static_cast<double>(m_pBalls->GetLastPassTicks()) * m_dMicrosecondsPerTick,
+                          m_pBalls->GetCollisionPass().GetPairTests());
+    if (sprites != nullptr && m_nGraphTexture >= 0)
+        m_FrameGraph.Draw(*sprites, *m_pGFXDevice, m_nGraphTexture, m_nBoldFont, m_nBackBufferWidth,
+                          m_nBackBufferHeight,
+                          m_pBalls->GetAlgorithm() == COLLISION_BRUTE_FORCE ? ESweepMethod::BruteForce
+                                                                             : ESweepMethod::Clustering);
 }
 
 void CGame::OnFrameRender(double time, float elapsedTime)
 {
     CGame& game = Get();
+    if (game.m_bChartRun)
+    {
+        game.RenderSweepChartFrame();
+        return;
+    }
     IZetGFXDevice* device = game.m_pGFXDevice;
     if (game.m_pDIDevice != nullptr)
         game.m_pDIDevice->Update();
@@ -215,6 +238,65 @@ void CGame::RunShowcaseFrame(double time)
     SendMessageA(m_pGFXDevice->GetHWND(), WM_CLOSE, 0, 0);
 }
 
+// A sweep's chart: the lines and rectangles show in the frame that draws
+// them, the text from the next one, so the second frame holds all of it.
+void CGame::RenderSweepChartFrame()
+{
+    IZetGFXDevice* device = m_pGFXDevice;
+    device->BeginRendering(true, true, false);
+    device->Render2D();
+    if (IZetSpriteManager* sprites = device->GetSpriteManager(); sprites != nullptr)
+        DrawSweepChart(m_SweepChart, *sprites, *device, m_nTextFont, m_nBoldFont);
+    device->EndRendering();
+    if (++m_nFramesRendered < 2)
+        return;
+    m_bChartWritten = SaveSweepChart();
+    m_bChartRun = false; // one picture; the window closes below
+    SendMessageA(device->GetHWND(), WM_CLOSE, 0, 0);
+}
+
+// The screenshot path numbers its files; the chart is written under a name
+// of its own next to the wanted one and then takes the wanted name.
+bool CGame::SaveSweepChart()
+{
+    namespace fs = std::filesystem;
+    const fs::path wanted = m_ChartPath;
+    fs::path folder = wanted.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = wanted.filename().string() + ".chart";
+    const std::string base = win32::ToWindowsPath((fs::absolute(folder) / prefix).string());
+    if (m_pGFXDevice->Screenshot(ZET_SCREENSHOT_PNG, nullptr, base.c_str()) != 0)
+    {
+        std::fprintf(stderr, "Vandra: the chart could not be drawn into %s\n", wanted.c_str());
+        return false;
+    }
+    std::error_code error;
+    fs::path written;
+    fs::file_time_type writtenTime{};
+    for (const auto& entry : fs::directory_iterator(folder, error))
+    {
+        const std::string name = entry.path().filename().string();
+        const auto time = entry.last_write_time(error);
+        if (!error && name.starts_with(prefix) && name.ends_with(".png") && (written.empty() || time >= writtenTime))
+        {
+            written = entry.path();
+            writtenTime = time;
+        }
+    }
+    if (written.empty())
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    else
+        fs::rename(written, wanted, error);
+    if (error)
+    {
+        std::fprintf(stderr, "Vandra: the chart could not be saved as %s: %s\n", wanted.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 LRESULT CGame::OnMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
     CGame& game = Get();
@@ -240,6 +322,9 @@ LRESULT CGame::OnMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     CFlock& flock = *game.m_pFlock;
     switch (wParam)
     {
+    case 'G':
+        game.m_FrameGraph.Toggle();
+        break;
     case VK_LEFT:
         flock.ChangeMemberValue(SFlockMember::kLastIndex, 1.0f);
         break;

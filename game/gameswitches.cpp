@@ -30,6 +30,88 @@ bool ParseWhole(std::string_view text, int low, int high, int& out)
     out = value;
     return true;
 }
+
+// Seconds greater than 0 and at most a minute, as the framework's
+// constant frame time takes them.
+bool ParseSeconds(std::string_view text, float& out)
+{
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || problem != std::errc() || stop != end || !(value > 0.0f) || value > 60.0f)
+        return false;
+    out = value;
+    return true;
+}
+
+// "a,b" or "a,b,c": whole numbers from low to high, as many as out holds.
+template <std::size_t N>
+bool ParseWholeList(std::string_view text, int low, int high, int (&out)[N])
+{
+    int values[N] = {};
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        const bool last = i + 1 == N;
+        const std::size_t comma = text.find(',');
+        if (last != (comma == std::string_view::npos))
+            return false;
+        if (!ParseWhole(text.substr(0, comma), low, high, values[i]))
+            return false;
+        if (!last)
+            text = text.substr(comma + 1);
+    }
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = values[i];
+    return true;
+}
+
+void Refuse(std::string_view token, const char* why)
+{
+    std::fprintf(stderr, "Vandra: %.*s: %s; ignored\n", static_cast<int>(token.size()), token.data(), why);
+}
+
+// The long switches of the sweep, "--name" or "--name=value".
+void ParseLongSwitch(std::string_view token, SGameSwitches& switches)
+{
+    const std::size_t equals = token.find('=');
+    const std::string_view name = token.substr(2, equals == std::string_view::npos ? token.size() - 2 : equals - 2);
+    const bool hasValue = equals != std::string_view::npos;
+    const std::string_view value = hasValue ? token.substr(equals + 1) : std::string_view();
+    SSweepSettings& sweep = switches.sweepSettings;
+    if (name == "sweep")
+    {
+        if (hasValue && value.empty())
+            return Refuse(token, "needs a name after '='");
+        switches.sweep = true;
+        if (hasValue)
+            switches.sweepOut = std::string(value);
+    }
+    else if (name == "with-sap")
+    {
+        if (hasValue)
+            return Refuse(token, "takes no value");
+        sweep.withSortAndSweep = true;
+    }
+    else if (name == "frames")
+    {
+        if (!ParseWhole(value, 1, SGameSwitches::kMaxSweepFrames, sweep.frames))
+            Refuse(token, "needs a whole number of frames from 1 to 100000");
+    }
+    else if (name == "frame-time")
+    {
+        if (!ParseSeconds(value, sweep.frameTime))
+            Refuse(token, "needs seconds greater than 0 and at most 60");
+    }
+    else if (name == "counts")
+    {
+        int counts[3] = {};
+        if (!ParseWholeList(value, 1, SSweepSettings::kMaxBalls, counts) || counts[1] < counts[0])
+            return Refuse(token, "needs FIRST,LAST,STEP with 1 <= FIRST <= LAST <= 10000 and STEP >= 1");
+        sweep.firstCount = counts[0];
+        sweep.lastCount = counts[1];
+        sweep.countStep = counts[2];
+    }
+}
 } // namespace
 
 SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
@@ -50,6 +132,11 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
         const std::string_view token = line.substr(start, end - start);
         if (token.size() < 2 || token[0] != '-')
             continue;
+        if (token.size() > 2 && token[1] == '-' && token != "--help")
+        {
+            ParseLongSwitch(token, switches);
+            continue;
+        }
         const std::size_t colon = token.find(':');
         const std::string_view name =
             token.substr(1, colon == std::string_view::npos ? token.size() - 1 : colon - 1);
@@ -79,16 +166,36 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
                 std::fprintf(stderr, "Vandra: -balls needs a whole number from %d to %d; ignored\n",
                              SGameSwitches::kMinBallCount, SGameSwitches::kMaxBallCount);
         }
+        else if (EqualsIgnoringCase(name, "graph") && !hasValue)
+            switches.showGraph = true;
+        else if (EqualsIgnoringCase(name, "field"))
+        {
+            int size[2] = {};
+            if (ParseWholeList(value, SGameSwitches::kMinFieldSize, SGameSwitches::kMaxFieldSize, size))
+                switches.field = {static_cast<float>(size[0]), static_cast<float>(size[1])};
+            else
+                std::fprintf(stderr, "Vandra: -field needs W,H, whole numbers from %d to %d; ignored\n",
+                             SGameSwitches::kMinFieldSize, SGameSwitches::kMaxFieldSize);
+        }
     }
+    switches.sweepSettings.field = switches.field;
     return switches;
 }
 
 const char* GameSwitchesHelp()
 {
-    return "Vandra, the collision test bed. Its own switch:\n"
+    return "Vandra, the collision test bed. Its own switches:\n"
            "  -balls:N   start with N active balls (10 to 500, default 100)\n"
+           "  -field:W,H the field the balls move in (default 1000,700; 100 to 100000 each)\n"
+           "  -graph     show the live graph of pass time and pair tests from the start\n"
+           "  --sweep[=OUT]  measure instead of playing: every ball count with both methods,\n"
+           "                 headless; writes OUT.csv and the chart OUT.png (OUT: sweep)\n"
+           "  --frames=N     frames per count in a sweep (default 300)\n"
+           "  --frame-time=S constant frame time of a sweep in seconds (default 1/60)\n"
+           "  --counts=FIRST,LAST,STEP  the ball counts of a sweep (default 10,500,10)\n"
+           "  --with-sap     add the sort-and-sweep yardstick to a sweep\n"
            "Headless without a valid -quitafterframe:N it runs three seconds, writes a screenshot\n"
            "and ends.\n"
-           "Keys: Escape asks whether to quit; arrows and F1 to F8 tune the flock; the primary\n"
-           "mouse button retargets it.\n\n";
+           "Keys: Escape asks whether to quit; G shows or hides the live graph; arrows and F1\n"
+           "to F8 tune the flock; the primary mouse button retargets it.\n\n";
 }

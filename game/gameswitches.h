@@ -3,11 +3,18 @@
 // alone.
 #pragma once
 
+#include <string>
+
+#include "game/measures/sweep.h"
+
 struct SGameSwitches
 {
     static constexpr int kDefaultBallCount = 100;
     static constexpr int kMinBallCount = 10;
     static constexpr int kMaxBallCount = 500;
+    static constexpr int kMinFieldSize = 100;
+    static constexpr int kMaxFieldSize = 100000;
+    static constexpr int kMaxSweepFrames = 100000;
     // Seconds of frame time a headless run without -quitafterframe lasts
     // before its screenshot: long enough for the frame-rate figure, which the
     // framework updates once a second, to show.
@@ -22,6 +29,18 @@ struct SGameSwitches
     bool quitAfterFrame = false;
     // --help, -help or -?: the framework prints its switches and ends.
     bool help = false;
+    // -graph: the live graph shows from the start (G toggles it).
+    bool showGraph = false;
+    // -field:W,H, the field the balls move in (interactive runs and sweeps).
+    SBallFieldSize field;
+
+    // --sweep[=OUT]: measure instead of playing; OUT.csv and OUT.png, OUT
+    // as given (relative to the folder the program was started from).
+    // --frames=N, --frame-time=S, --counts=FIRST,LAST,STEP and --with-sap
+    // shape the sweep; -field its field.
+    bool sweep = false;
+    std::string sweepOut = "sweep";
+    SSweepSettings sweepSettings;
 
     // A headless run nobody told when to stop: it shows a few seconds of the
     // field, writes a screenshot and ends by itself.
@@ -32,7 +51,8 @@ struct SGameSwitches
 // separated by blanks. A switch with a value it does not take leaves its
 // default in force, as the framework does with the switches both read: a
 // -balls value that is not a whole number from 10 to 500 is ignored with a
-// line on standard error; -quitafterframe counts only with a frame number the
+// line on standard error, and so is every value of -field and of the sweep's
+// "--name=value" switches that is out of range; -quitafterframe counts only with a frame number the
 // framework accepts (it reports the others), -headless and the help switches
 // only without a value.
 SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay);

@@ -6,9 +6,11 @@
 // same from wherever the user starts it.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/game.h"
+#include "game/sweepcommand.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "win32/files.h"
 #include "win32/headless.h"
@@ -33,11 +35,16 @@ void MakeProgramFolderCurrent()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*showCommand*/)
 {
+    // A sweep's results go where the user asked, seen from where they were.
+    std::error_code noFolder;
+    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
     MakeProgramFolderCurrent();
 
     const SGameSwitches switches = ParseGameSwitches(commandLine, win32::IsHeadless());
     if (switches.help)
         std::fputs(GameSwitchesHelp(), stdout);
+    else if (switches.sweep)
+        return RunSweepCommand(instance, switches, startFolder);
 
     CGame& game = CGame::Get();
     game.SetSwitches(switches);

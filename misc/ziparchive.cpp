@@ -38,6 +38,16 @@ bool ReadWholeFile(const char* path, std::vector<char>& bytes)
     return std::ferror(file.get()) == 0;
 }
 
+// Archives are named as every other engine file is (Windows meaning,
+// Windows-1252), for reading as for writing.
+unzFile OpenForReading(const char* archive)
+{
+    std::string host;
+    if (archive == nullptr || !win32::ToHostPathA(archive, host))
+        return nullptr;
+    return unzOpen(host.c_str());
+}
+
 // A file written beside its final name ("name.part") and renamed over it once
 // complete. The partial file is made new: a stale one, or a link of that
 // name, is removed first (the name only, never what a link points at), and
@@ -174,7 +184,7 @@ bool StoreBytesInNewArchive(const char* archive, const void* bytes, std::size_t 
 bool ReadFirstItem(const char* archive, std::vector<unsigned char>& bytes, std::size_t maxBytes)
 {
     bytes.clear();
-    unzFile zip = unzOpen(archive);
+    unzFile zip = OpenForReading(archive);
     if (!zip)
         return false;
     bool ok = unzGoToFirstFile(zip) == UNZ_OK;
@@ -213,7 +223,7 @@ bool ReadFirstItem(const char* archive, std::vector<unsigned char>& bytes, std::
 
 int ExtractArchive(const char* archive)
 {
-    unzFile zip = unzOpen(archive);
+    unzFile zip = OpenForReading(archive);
     if (!zip)
         return -1;
     int written = 0;

@@ -1,5 +1,7 @@
 // The few zip archive operations the engine needs, over minizip: a new
-// archive of one file, and extraction into the current folder.
+// archive of one file, and extraction into the current folder. Archive and
+// file names are engine names (Windows meaning, Windows-1252), as the rest
+// of the engine's files are.
 #pragma once
 
 #include <cstddef>

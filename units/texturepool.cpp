@@ -33,10 +33,6 @@ D3DCOLOR PackColour(const float* colour)
     return channel(colour[3]) << 24 | channel(colour[0]) << 16 | channel(colour[1]) << 8 | channel(colour[2]);
 }
 
-UINT SizeFromFloat(float value)
-{
-    return value > 0.0f && value < 1.0e9f ? static_cast<UINT>(value) : 0u;
-}
 
 // Level 0 of a texture, locked; rows are Pitch bytes apart.
 class LevelLock
@@ -111,40 +107,30 @@ int CZetTexturePool::LoadTexture(const char* name, const float* colorKey, float 
     if (const int id = m_table.Find(wideName); id >= 0)
         return id;
 
-    m_keepSize = keepSize;
-    auto entry = std::make_unique<ZetTextureEntry>();
-    entry->flag = flag;
-    entry->records[0] = std::make_unique<ZetTextureRecord>();
-    ZetTextureRecord& main = *entry->records[0];
-    std::wcscpy(main.name, wideName);
-    main.colorKey = PackColour(colorKey);
+    wchar_t wideName2[ZetTextureRecord::kNameLength];
+    ToWide(name2, wideName2);
 
-    if (texture != nullptr)
-    {
-        main.texture = texture;
-        main.info.Width = SizeFromFloat(width);
-        main.info.Height = SizeFromFloat(height);
-    }
-    else
-    {
-        const UINT size = m_keepSize ? D3DX_DEFAULT_NONPOW2 : D3DX_DEFAULT;
-        if (m_device == nullptr || FAILED(CZetTextureTable::LoadRecord(m_device, main, size, D3DFMT_A8R8G8B8)))
-            return -1;
-        m_keepSize = 0;
-        if (name2 != nullptr)
-        {
-            entry->records[1] = std::make_unique<ZetTextureRecord>();
-            ToWide(name2, entry->records[1]->name);
-            entry->records[1]->colorKey = main.colorKey;
-            if (FAILED(CZetTextureTable::LoadRecord(m_device, *entry->records[1], size, D3DFMT_A8R8G8B8)))
-                return -1;
-        }
-    }
-    const int id = m_table.Insert(entry);
-    // An adopted texture stays the caller's when the table cannot take it.
-    if (id < 0 && texture != nullptr)
-        main.texture = nullptr;
-    return id;
+    m_keepSize = keepSize;
+    // The size asked of the loader holds for both textures of this load.
+    const UINT size = m_keepSize ? D3DX_DEFAULT_NONPOW2 : D3DX_DEFAULT;
+    CZetTextureTable::SNewTexture added;
+    added.name = wideName;
+    added.name2 = name2 != nullptr ? wideName2 : nullptr;
+    added.colorKey = PackColour(colorKey);
+    added.flag = flag;
+    added.adopted = texture;
+    added.adoptedWidth = width;
+    added.adoptedHeight = height;
+    return m_table.Add(added,
+                       [this, size](ZetTextureRecord& record)
+                       {
+                           if (m_device == nullptr)
+                               return D3DERR_INVALIDCALL;
+                           const HRESULT hr = CZetTextureTable::LoadRecord(m_device, record, size, D3DFMT_A8R8G8B8);
+                           if (SUCCEEDED(hr))
+                               m_keepSize = 0;
+                           return hr;
+                       });
 }
 
 int CZetTexturePool::ReleaseTexture(int id)

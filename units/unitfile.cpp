@@ -6,7 +6,6 @@
 #include "misc/ziparchive.h"
 #include "units/kxdevice.h"
 #include "win32/clock.h"
-#include "win32/paths.h"
 
 namespace
 {
@@ -55,8 +54,7 @@ bool CUnitFile::Open(const std::string& fileName, int mode)
         m_open = true;
         return true;
     }
-    std::string host;
-    if (win32::ToHostPath(fileName, host) && zet_zip::ReadFirstItem(host.c_str(), m_entry, kMaxEntryBytes))
+    if (zet_zip::ReadFirstItem(m_fileName.c_str(), m_entry, kMaxEntryBytes))
     {
         m_open = true;
         return true;

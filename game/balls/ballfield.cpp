@@ -137,7 +137,8 @@ HRESULT CBallField::CollisionFrame(int& collisionsThisFrame, BallVisitor afterBa
             afterBall(*ball, context);
     }
 
-    m_statistics.AddFrame(testEnd.QuadPart - testStart.QuadPart, m_nBallCount, collisionsThisFrame);
+    m_nLastPassTicks = testEnd.QuadPart - testStart.QuadPart;
+    m_statistics.AddFrame(m_nLastPassTicks, m_nBallCount, collisionsThisFrame);
     return hr;
 }
 

@@ -10,6 +10,8 @@
 // itself never touches a device.
 #pragma once
 
+#include <cstdint>
+
 #include "game/balls/ball.h"
 #include "game/balls/ballmotion.h"
 #include "game/balls/ballstatistics.h"
@@ -74,6 +76,9 @@ public:
     const CGrowableArray<CBall_Object*>& GetAllBalls() const { return m_allBalls; }
     const SBallFieldSize& GetFieldSize() const { return m_field; }
     const CBallStatistics& GetStatistics() const { return m_statistics; }
+    // Counter ticks of the last timed pass, unscaled: the measurements that
+    // report real time divide them by the counter's frequency.
+    std::int64_t GetLastPassTicks() const { return m_nLastPassTicks; }
     CCollisionPass& GetCollisionPass() { return m_pass; }
 
     // The statistics block for this frame, from the first two active balls.
@@ -90,4 +95,5 @@ private:
     CGrowableArray<CBall_Object*> m_allBalls;
     CBallStatistics m_statistics;
     CCollisionPass m_pass;
+    std::int64_t m_nLastPassTicks = 0;
 };

@@ -35,11 +35,6 @@ bool ToAnsi(const wchar_t* text, char* out, int size)
     return true;
 }
 
-// The width and height of an adopted texture, as the caller gave them.
-UINT SizeFromFloat(float value)
-{
-    return value > 0.0f && value < 1.0e9f ? static_cast<UINT>(value) : 0u;
-}
 } // namespace
 
 CZetTexturePool::CZetTexturePool()
@@ -89,41 +84,19 @@ int CZetTexturePool::LoadTexture(const char* name, const D3DXCOLOR* key, float /
     if (const int id = m_table.Find(wideName); id >= 0)
         return id;
 
+    wchar_t wideName2[ZetTextureRecord::kNameLength];
+    ToWide(name2, wideName2);
+
     m_keepSize = keepSize;
-
-    auto entry = std::make_unique<ZetTextureEntry>();
-    entry->flag = flag;
-    entry->records[0] = std::make_unique<ZetTextureRecord>();
-    ZetTextureRecord& main = *entry->records[0];
-    std::wcscpy(main.name, wideName);
-    main.colorKey = key != nullptr ? static_cast<D3DCOLOR>(*key) : 0;
-
-    if (texture != nullptr)
-    {
-        main.texture = texture;
-        main.info.Width = SizeFromFloat(width);
-        main.info.Height = SizeFromFloat(height);
-    }
-    else
-    {
-        // A failed load frees what was built so far (the entry owns it).
-        if (FAILED(LoadRecordFromFile(main)))
-            return -1;
-        if (name2 != nullptr)
-        {
-            entry->records[1] = std::make_unique<ZetTextureRecord>();
-            ToWide(name2, entry->records[1]->name);
-            entry->records[1]->colorKey = main.colorKey;
-            if (FAILED(LoadRecordFromFile(*entry->records[1])))
-                return -1;
-        }
-    }
-
-    const int id = m_table.Insert(entry);
-    // The adopted texture stays the caller's when the table cannot take it.
-    if (id < 0 && texture != nullptr)
-        main.texture = nullptr;
-    return id;
+    CZetTextureTable::SNewTexture added;
+    added.name = wideName;
+    added.name2 = name2 != nullptr ? wideName2 : nullptr;
+    added.colorKey = key != nullptr ? static_cast<D3DCOLOR>(*key) : 0;
+    added.flag = flag;
+    added.adopted = texture;
+    added.adoptedWidth = width;
+    added.adoptedHeight = height;
+    return m_table.Add(added, [this](ZetTextureRecord& record) { return LoadRecordFromFile(record); });
 }
 
 void CZetTexturePool::ReleaseTexture(int id)

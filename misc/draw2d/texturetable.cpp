@@ -109,6 +109,54 @@ int CZetTextureTable::Insert(std::unique_ptr<ZetTextureEntry>& entry)
     return id;
 }
 
+namespace
+{
+// The width and height of an adopted texture, as its maker gave them.
+UINT SizeFromFloat(float value)
+{
+    return value > 0.0f && value < 1.0e9f ? static_cast<UINT>(value) : 0u;
+}
+} // namespace
+
+int CZetTextureTable::Add(const SNewTexture& texture, const RecordLoader& load)
+{
+    if (texture.name == nullptr)
+        return -1;
+    auto entry = std::make_unique<ZetTextureEntry>();
+    entry->flag = texture.flag;
+    entry->records[0] = std::make_unique<ZetTextureRecord>();
+    ZetTextureRecord& main = *entry->records[0];
+    std::wcsncpy(main.name, texture.name, ZetTextureRecord::kNameLength - 1);
+    main.colorKey = texture.colorKey;
+
+    if (texture.adopted != nullptr)
+    {
+        main.texture = texture.adopted;
+        main.info.Width = SizeFromFloat(texture.adoptedWidth);
+        main.info.Height = SizeFromFloat(texture.adoptedHeight);
+    }
+    else
+    {
+        // A failed load frees what was built so far (the entry owns it).
+        if (FAILED(load(main)))
+            return -1;
+        if (texture.name2 != nullptr)
+        {
+            entry->records[1] = std::make_unique<ZetTextureRecord>();
+            ZetTextureRecord& second = *entry->records[1];
+            std::wcsncpy(second.name, texture.name2, ZetTextureRecord::kNameLength - 1);
+            second.colorKey = main.colorKey;
+            if (FAILED(load(second)))
+                return -1;
+        }
+    }
+
+    const int id = Insert(entry);
+    if (id < 0 && texture.adopted != nullptr)
+        main.texture = nullptr;
+    return id;
+}
+
 void CZetTextureTable::Release(int id)
 {
     ZetTextureEntry* entry = SlotEntry(id);

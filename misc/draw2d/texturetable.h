@@ -12,6 +12,7 @@
 // until that id is released.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "d3d9/d3d9.h"
@@ -63,6 +64,24 @@ public:
     // takes it over; the new id. -1 when the table cannot grow: entry then
     // stays the caller's.
     int Insert(std::unique_ptr<ZetTextureEntry>& entry);
+    // What a pool's texture load adds: a texture made elsewhere (adopted, with
+    // the size its maker gave) or one loaded from name, plus the optional
+    // second texture loaded from name2. The new entry's id, or -1 when a load
+    // fails (nothing is kept) or the table cannot grow; an adopted texture
+    // then stays the caller's. The pool looks for an existing entry of the
+    // same name first: the table does not.
+    struct SNewTexture
+    {
+        const wchar_t* name = nullptr;
+        const wchar_t* name2 = nullptr;
+        D3DCOLOR colorKey = 0;
+        BYTE flag = 0;
+        IDirect3DTexture9* adopted = nullptr;
+        float adoptedWidth = 0.0f;
+        float adoptedHeight = 0.0f;
+    };
+    using RecordLoader = std::function<HRESULT(ZetTextureRecord&)>;
+    int Add(const SNewTexture& texture, const RecordLoader& load);
     // Empties the slot and frees its entry; ids of other slots stay.
     void Release(int id);
     // Frees every entry and the table itself.

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "game/balls/ballfield.h"
+#include "game/measures/sweep.h"
+#include "game/measures/sweepchart.h"
 #include "support/tempfolder.h"
 #include "win32/crt.h"
 
@@ -40,14 +42,18 @@ struct SRun
     std::string output;
 };
 
-// Runs Vandra with args from the current folder, standard error dropped
-// unless withErrors keeps it in the output. A run that does not end by itself
-// is stopped after two minutes and fails.
+// Runs Vandra with args from the current folder, standard error left out of
+// the output unless withErrors keeps it there; a run that fails shows it
+// anyway, so a sanitizer's report reaches the test log. A run that does not
+// end by itself is stopped after two minutes and fails.
 SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path& program = kVandra)
 {
     SRun run;
+    static int runs = 0;
+    const fs::path errors =
+        fs::temp_directory_path() / ("vandra-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err");
     const std::string command = "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args +
-                                (withErrors ? " 2>&1" : " 2>/dev/null");
+                                (withErrors ? " 2>&1" : " 2>'" + errors.string() + "'");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -56,6 +62,10 @@ SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path&
         run.output += buffer;
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.exitCode != 0 && !withErrors)
+        run.output += "\n-- standard error --\n" + zet_test::ReadFile(errors);
+    std::error_code ignored;
+    fs::remove(errors, ignored);
     return run;
 }
 
@@ -317,4 +327,120 @@ TEST_F(VandraRun, StartsWithTheUnitLibraryAndReportsNothingAboutIt)
     // The library ran: its log lies next to the program.
     const std::string unitLog = zet_test::ReadFile(bin / "KxDev_DLL.html");
     EXPECT_NE(unitLog.find("CUnitManager class created"), std::string::npos) << unitLog;
+}
+
+namespace
+{
+std::vector<std::string> SplitText(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::vector<SSweepRow> ReadSweepCsv(const std::string& csv)
+{
+    std::vector<SSweepRow> rows;
+    std::vector<std::string> lines = SplitText(csv, '\n');
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::vector<std::string> cells = SplitText(lines[i], ',');
+        if (cells.size() != 11)
+            continue;
+        SSweepRow row;
+        row.balls = std::stoi(cells[0]);
+        row.method = cells[1] == "brute_force" ? ESweepMethod::BruteForce
+                     : cells[1] == "rdc"       ? ESweepMethod::Clustering
+                                               : ESweepMethod::SortAndSweep;
+        row.frames = std::stoi(cells[2]);
+        row.medianMicroseconds = std::stod(cells[7]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+} // namespace
+
+// A small sweep end to end: the table on standard output, the CSV and the
+// chart where the user asked (seen from the folder they started in), and in
+// the chart each series where its numbers put it.
+TEST_F(VandraRun, SweepWritesTheCsvAndAChartOfEverySeries)
+{
+    fs::create_directory("out");
+    const SRun run = RunVandra("--sweep=out/results --frames=20 --counts=10,500,70 --with-sap");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("sort and sweep"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  500 | "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Chart written: "), std::string::npos) << run.output;
+
+    const std::string csv = zet_test::ReadFile(m_Elsewhere.Path() / "out" / "results.csv");
+    ASSERT_EQ(csv.rfind("balls,method,frames,", 0), 0u) << csv;
+    SSweepSettings settings;
+    settings.firstCount = 10;
+    settings.countStep = 70;
+    settings.frames = 20;
+    settings.withSortAndSweep = true;
+    const std::vector<SSweepRow> rows = ReadSweepCsv(csv);
+    ASSERT_EQ(rows.size(), 8u * 3u) << csv;
+    EXPECT_EQ(rows.back().balls, 500);
+    // Only the chart is left beside the CSV: the screenshot's own name is gone.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_Elsewhere.Path() / "out"))
+        ++files;
+    EXPECT_EQ(files, 2);
+
+    const SPicture picture = Load(m_Elsewhere.Path() / "out" / "results.png");
+    ASSERT_NE(picture.pixels, nullptr);
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    const SSweepChart chart = LayoutSweepChart(settings, rows, kWidth, kHeight);
+    ASSERT_EQ(chart.series.size(), 3u);
+    // White paper, black axes.
+    EXPECT_GT(picture.At(kWidth - 5, 5)[0], 240);
+    EXPECT_TRUE(picture.IsDark(chart.left, (chart.top + chart.bottom) / 2));
+    EXPECT_TRUE(picture.IsDark((chart.left + chart.right) / 2, chart.bottom));
+
+    for (const SChartSeries& series : chart.series)
+    {
+        const SChartColour colour = SweepMethodColour(series.method);
+        const int want[3] = {static_cast<int>(colour.red * 255), static_cast<int>(colour.green * 255),
+                             static_cast<int>(colour.blue * 255)};
+        int probes = 0;
+        for (std::size_t i = 2; i < series.points.size(); i += 2)
+        {
+            // The middle of each segment, unless another series passes close by.
+            const int x = (series.points[i - 2] + series.points[i]) / 2;
+            const int y = (series.points[i - 1] + series.points[i + 1]) / 2;
+            bool crowded = false;
+            for (const SChartSeries& other : chart.series)
+                if (&other != &series &&
+                    std::abs((other.points[i - 1] + other.points[i + 1]) / 2 - y) < 8)
+                    crowded = true;
+            if (crowded)
+                continue;
+            ++probes;
+            bool found = false;
+            for (int dy = -3; dy <= 3 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const unsigned char* p = picture.At(x + dx, y + dy);
+                    found = std::abs(p[0] - want[0]) < 40 && std::abs(p[1] - want[1]) < 40 &&
+                            std::abs(p[2] - want[2]) < 40;
+                }
+            EXPECT_TRUE(found) << SweepMethodName(series.method) << " not at (" << x << ", " << y << ")";
+        }
+        EXPECT_GE(probes, series.method == ESweepMethod::BruteForce ? 6 : 1) << SweepMethodName(series.method);
+    }
+}
+
+TEST_F(VandraRun, ASweepThatCannotWriteItsResultsSaysSoAndFails)
+{
+    const SRun run = RunVandra("--sweep=no/such/folder/results --frames=1 --counts=10,20,10", true);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
 }

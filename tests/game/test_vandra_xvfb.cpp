@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dxut/gui/skin.h"
+#include "game/measures/framegraph.h"
 #include "support/tempfolder.h"
 #include "support/xwdimage.h"
 
@@ -104,5 +105,65 @@ TEST(VandraOnXvfb, ThePanelAndTheSettingsDialogAnswerRealInput)
     EXPECT_GT(BallPixels(resized, 800, 600), 1000);
     EXPECT_TRUE(Near(resized.At(703, 13), dxut_skin::kBoxFace)) << std::hex << resized.At(703, 13);
     EXPECT_FALSE(Near(resized.At(400, 500), 0x003F3F, 2));
+}
+
+// Pixels of the graph's dark grey pair-test series inside its box; nothing
+// else in the game's frame has that colour.
+int SeriesGreyPixels(const XwdImage& image, const CFrameGraph::SBox& box)
+{
+    int count = 0;
+    for (int y = box.top + 1; y < box.top + box.height - 1; ++y)
+        for (int x = box.left + 1; x < box.left + box.width - 1; ++x)
+        {
+            const std::uint32_t c = image.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            if (std::abs(r - 89) < 15 && std::abs(g - 89) < 15 && std::abs(b - 89) < 15)
+                ++count;
+        }
+    return count;
+}
+
+// Dark pixels along the graph's top edge: its frame.
+int FramePixels(const XwdImage& image, const CFrameGraph::SBox& box)
+{
+    int count = 0;
+    for (int x = box.left; x < box.left + box.width; ++x)
+        count += (image.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(box.top)) & 0xFFFFFF) < 0x303030
+                     ? 1
+                     : 0;
+    return count;
+}
+
+TEST(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
+{
+    if (!Have("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb; tools/install-deps.sh installs it)";
+    if (!Have("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+    ASSERT_TRUE(Have("xwd")) << "xwd is missing (package x11-apps; tools/install-deps.sh installs it)";
+
+    zet_test::TempFolder folder;
+    const std::string out = std::filesystem::current_path().string();
+    const std::string command = std::string("timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' bash '") +
+                                VANDRA_GRAPH_XVFB_SCRIPT + "' '" + VANDRA_PATH + "' '" + out + "' > xvfb.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << zet_test::ReadFile("xvfb.log") << zet_test::ReadFile("vandra.log");
+
+    XwdImage hidden, shown, hiddenAgain;
+    for (auto [image, name] : {std::pair{&hidden, "hidden"}, std::pair{&shown, "shown"},
+                               std::pair{&hiddenAgain, "hiddenagain"}})
+        ASSERT_TRUE(image->Load(out + "/" + name + ".xwd")) << name << ": " << image->Error();
+
+    const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
+    EXPECT_LT(FramePixels(hidden, box), box.width / 10);
+    EXPECT_GT(FramePixels(shown, box), box.width * 9 / 10);
+    EXPECT_LT(FramePixels(hiddenAgain, box), box.width / 10);
+    // The pair tests, a bar two pixels wide per frame.
+    EXPECT_EQ(SeriesGreyPixels(hidden, box), 0);
+    EXPECT_GT(SeriesGreyPixels(shown, box), 2 * 250);
+    EXPECT_EQ(SeriesGreyPixels(hiddenAgain, box), 0);
+    // Its labels above it, from the frame after the press on.
+    EXPECT_TRUE(RegionsDiffer(hidden, shown, static_cast<std::uint32_t>(box.left), static_cast<std::uint32_t>(box.top - 18),
+                              static_cast<std::uint32_t>(box.left + 200), static_cast<std::uint32_t>(box.top - 2)));
 }
 } // namespace

@@ -101,6 +101,21 @@ TEST(UnitArchive, SavedAndLoadedUnitDrawsTheSame)
         ASSERT_TRUE(ColourNear(original[i], reloaded[i])) << "pixel " << i;
 }
 
+// Engine names are Windows-1252: an archive saved under a name with umlauts
+// is a file of that name on disk and loads back under the same name.
+TEST(UnitArchive, NameWithUmlautsSavesAndLoads)
+{
+    UnitWorld world;
+    int prototype = -1;
+    world->CreatePrototype(&prototype, RecordNotification);
+    world->SetDirectionCount(&prototype, 8);
+    ASSERT_EQ(world->SavePrototype(&prototype, "Gr\xFC\xDF" "e.kxu"), 1);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Gr\u00fc\u00dfe.kxu", "units.html"}));
+    int loaded = -1;
+    ASSERT_EQ(world->LoadPrototype(&loaded, "Gr\xFC\xDF" "e.kxu", RecordNotification), 1);
+    EXPECT_EQ(world->Prototype(&loaded)->m_info->directionCount, 8);
+}
+
 TEST(UnitArchive, ArchiveOfAnIndependentWriterLoadsAndDraws)
 {
     UnitWorld world;

@@ -8,12 +8,14 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "generators/zetgenerators.h"
 #include "generatorsdevice.h"
 #include "gfx/terrain/buildterrain.h"
 #include "gfx/terrain/recipes.h"
@@ -26,7 +28,7 @@ namespace
 
 const char* const kUsage =
     "Usage: terrainbuild HEIGHTMAP.bmp BASE [--sun X,Y,Z] [--colour R,G,B] [--library FILE]\n"
-    "       terrainbuild --recipe N OUT.bmp [--library FILE]\n"
+    "       terrainbuild --recipe N OUT.bmp [--seed S | --library FILE]\n"
     "\n"
     "The first form builds a terrain from an 8-bit 4096 x 4096 height map: the\n"
     "height map is copied to BASE.bmp, and BASE.MTD, the page files BASEij.MTD,\n"
@@ -35,7 +37,11 @@ const char* const kUsage =
     "the sun colour to 255,255,255.\n"
     "\n"
     "The second form writes recipe N (1 to 25: generator type (N-1)/5+1, kind\n"
-    "(N-1)%5+1) of the height field as a 4096 x 4096 height map.\n"
+    "(N-1)%5+1) of the height field as a 4096 x 4096 height map. The generators\n"
+    "seed their random numbers from the clock, so every run gives another map;\n"
+    "--seed S (0 to 4294967295) seeds them with S instead and the same S always\n"
+    "gives the same map. A seeded map is made by the generators built into this\n"
+    "program, not by the library.\n"
     "\n"
     "The generators library is Zet_GEN.so next to this program unless --library\n"
     "names another; without it no page textures are baked.\n";
@@ -45,6 +51,24 @@ std::wstring EnginePath(const std::string& linuxPath)
 {
     const std::string path = !linuxPath.empty() && linuxPath[0] == '/' ? "Z:" + linuxPath : linuxPath;
     return zet_terrain::WideFromNarrow(path);
+}
+
+// The seed of a seeded recipe: the generators take their seed from a tick
+// source, a plain function.
+std::uint32_t g_seed = 0;
+std::uint32_t SeedTicks()
+{
+    return g_seed;
+}
+
+bool ParseSeed(const char* text, std::uint32_t& out)
+{
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] == '-' || value > 0xFFFFFFFFull)
+        return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 bool ParseTriple(const char* text, float out[3])
@@ -72,7 +96,7 @@ int Fail(const std::string& reason)
     return 1;
 }
 
-int WriteRecipe(const std::string& number, const std::string& output, const std::string& library)
+int WriteRecipe(const std::string& number, const std::string& output, const std::string& library, bool seeded)
 {
     char* end = nullptr;
     const long n = std::strtol(number.c_str(), &end, 10);
@@ -80,14 +104,15 @@ int WriteRecipe(const std::string& number, const std::string& output, const std:
         return Fail("the recipe number runs from 1 to 25");
     std::string error;
     zet_tools::GeneratorsDevice generators;
-    if (!generators.Load(library, error))
+    CZetGenerators seededGenerators(SeedTicks);
+    if (!seeded && !generators.Load(library, error))
         return Fail(error);
     zet_terrain::RecipeArguments recipe;
     recipe.type = static_cast<unsigned>((n - 1) / 5 + 1);
     recipe.kind = static_cast<unsigned>((n - 1) % 5 + 1);
     recipe.sizeX = 4096;
     recipe.sizeY = 4096;
-    IZetGENDevice& device = *generators.Get();
+    IZetGENDevice& device = seeded ? seededGenerators : *generators.Get();
     if (!zet_terrain::RunRecipe(device, recipe) || device.GetData() == nullptr)
         return Fail("the generator failed for recipe " + number);
     device.UpdateRange();
@@ -186,6 +211,7 @@ int main(int argc, char** argv)
 {
     std::string library;
     std::string recipe;
+    bool seeded = false;
     float sun[3] = {0.0f, 1.0f, 0.0f};
     float colour[3] = {255.0f, 255.0f, 255.0f};
     std::vector<std::string> positional;
@@ -197,7 +223,7 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--sun" || arg == "--colour" || arg == "--library" || arg == "--recipe")
+        if (arg == "--sun" || arg == "--colour" || arg == "--library" || arg == "--recipe" || arg == "--seed")
         {
             if (i + 1 >= argc)
                 return Fail(std::string(arg) + " needs a value");
@@ -207,6 +233,12 @@ int main(int argc, char** argv)
             if (arg == "--colour" && (!ParseTriple(value, colour) || colour[0] < 0 || colour[0] > 255 ||
                                       colour[1] < 0 || colour[1] > 255 || colour[2] < 0 || colour[2] > 255))
                 return Fail("--colour takes R,G,B from 0 to 255");
+            if (arg == "--seed")
+            {
+                if (!ParseSeed(value, g_seed))
+                    return Fail("--seed takes a number from 0 to 4294967295");
+                seeded = true;
+            }
             if (arg == "--library")
                 library = value;
             if (arg == "--recipe")
@@ -221,8 +253,12 @@ int main(int argc, char** argv)
     {
         if (positional.size() != 1)
             return Fail("--recipe N takes one output file");
-        return WriteRecipe(recipe, positional[0], library);
+        if (seeded && !library.empty())
+            return Fail("--seed and --library exclude each other");
+        return WriteRecipe(recipe, positional[0], library, seeded);
     }
+    if (seeded)
+        return Fail("--seed goes with --recipe");
     if (positional.size() != 2)
         return Fail("give a height map and a base name (see --help)");
     return BuildTerrain(positional[0], positional[1], sun, colour, library);

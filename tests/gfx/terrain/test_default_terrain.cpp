@@ -137,6 +137,10 @@ TEST(TerrainBuildTool, RefusesWithAOneLineReason)
         {"--recipe 26 r.bmp", "the recipe number runs from 1 to 25"},
         {"--recipe x r.bmp", "the recipe number runs from 1 to 25"},
         {"--frobnicate", "unknown option --frobnicate"},
+        {"--recipe 16 r.bmp --seed -1", "--seed takes a number from 0 to 4294967295"},
+        {"--recipe 16 r.bmp --seed 4294967296", "--seed takes a number from 0 to 4294967295"},
+        {"--recipe 16 r.bmp --seed 1 --library Zet_GEN.so", "--seed and --library exclude each other"},
+        {"small.bmp out/t --seed 1", "--seed goes with --recipe"},
     };
     for (const auto& c : cases)
     {
@@ -145,4 +149,17 @@ TEST(TerrainBuildTool, RefusesWithAOneLineReason)
         EXPECT_NE(out.find(c.reason), std::string::npos) << c.arguments << ": " << out;
         EXPECT_EQ(out.find("terrainbuild: "), out.rfind("terrainbuild: ")) << "one line: " << out;
     }
+}
+
+// The default terrain comes from a seeded recipe: the same seed must give the
+// same map on every build, and the seed must matter.
+TEST(TerrainBuildTool, SeededRecipeGivesTheSameMapEveryTime)
+{
+    zet_test::TempFolder folder;
+    for (const char* arguments : {"--recipe 16 a.bmp --seed 7", "--recipe 16 b.bmp --seed 7", "--recipe 16 c.bmp --seed 8"})
+        ASSERT_EQ(RunTool(arguments), 0) << arguments << ": " << zet_test::ReadFile("tool.out");
+    const std::string a = zet_test::ReadFile("a.bmp");
+    ASSERT_GT(a.size(), 4096u * 4096u);
+    EXPECT_TRUE(a == zet_test::ReadFile("b.bmp"));
+    EXPECT_FALSE(a == zet_test::ReadFile("c.bmp"));
 }

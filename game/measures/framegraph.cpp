@@ -1,0 +1,116 @@
+#include "game/measures/framegraph.h"
+
+#include <algorithm>
+
+#include "game/measures/sweepchart.h"
+#include "gfx/include/zetgfxdevice.h"
+#include "gfx/include/zetspritemanager.h"
+
+namespace
+{
+constexpr float kPairGrey = 0.35f;
+// Room for a line of labels above the box.
+constexpr int kLabelHeight = 18;
+// The batch sorts by depth: a depth of their own keeps the bars one run of
+// their texture beside the balls' run, rather than strewn among the balls
+// at the same depth with a texture change at every turn.
+constexpr float kDepth = 1.0f;
+} // namespace
+
+CFrameGraph::SBox CFrameGraph::Place(int screenWidth, int screenHeight)
+{
+    SBox box;
+    box.width = std::min(kWidth, std::max(screenWidth - 2 * kMargin, 0));
+    box.height = std::min(kHeight, std::max(screenHeight - 2 * kMargin - kLabelHeight, 0));
+    box.left = std::max(screenWidth - kMargin - box.width, 0);
+    box.top = std::max(screenHeight - kMargin - box.height, 0);
+    return box;
+}
+
+void CFrameGraph::AddFrame(double passMicroseconds, std::int64_t pairTests)
+{
+    m_afMicroseconds[static_cast<std::size_t>(m_nNext)] = static_cast<float>(passMicroseconds);
+    m_afPairTests[static_cast<std::size_t>(m_nNext)] = static_cast<float>(pairTests);
+    m_nNext = (m_nNext + 1) % kFrames;
+    m_nCount = std::min(m_nCount + 1, kFrames);
+}
+
+double CFrameGraph::ScaleOf(const std::array<float, kFrames>& samples)
+{
+    if (m_nCount == 0)
+        return NiceCeiling(0.0);
+    // The ring's order does not matter here, only which samples it holds.
+    const auto end = m_afScratch.begin() + m_nCount;
+    std::copy(samples.begin(), samples.begin() + m_nCount, m_afScratch.begin());
+    const auto kept = m_afScratch.begin() + (m_nCount - 1) * 98 / 100;
+    std::nth_element(m_afScratch.begin(), kept, end);
+    return NiceCeiling(*kept);
+}
+
+double CFrameGraph::TimeScale()
+{
+    return ScaleOf(m_afMicroseconds);
+}
+
+double CFrameGraph::PairScale()
+{
+    return ScaleOf(m_afPairTests);
+}
+
+void CFrameGraph::QueueSeries(IZetSpriteManager& sprites, int texture, const SBox& box, bool time, double scale,
+                              const D3DXCOLOR& colour)
+{
+    // The newest frame sits at the right edge; older ones run off the left.
+    const int shown = std::min(m_nCount, box.width / kPixelsPerFrame);
+    const int first = m_nCount - shown;
+    const int bottom = box.top + box.height - 2;
+    const int span = box.height - 3;
+    int previous = 0;
+    for (int i = 0; i < shown; ++i)
+    {
+        const double value = time ? GetMicroseconds(first + i) : GetPairTests(first + i);
+        const int y = bottom - static_cast<int>(std::clamp(value / scale, 0.0, 1.0) * span);
+        if (i == 0)
+            previous = y;
+        const int x = box.left + box.width - (shown - i) * kPixelsPerFrame;
+        const int top = std::min(previous, y);
+        const int height = std::max(previous, y) - top + kPixelsPerFrame;
+        sprites.AddSprite(texture, ZetVector(static_cast<float>(x), static_cast<float>(top), kDepth),
+                          kPixelsPerFrame, height, &colour, 0);
+        previous = y;
+    }
+}
+
+void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
+                       int screenHeight, ESweepMethod method)
+{
+    if (!m_bVisible)
+        return;
+    const SBox box = Place(screenWidth, screenHeight);
+    if (box.width < 4 || box.height < 4)
+        return;
+
+    // The frame: four one-pixel bars.
+    const D3DXCOLOR black(0.0f, 0.0f, 0.0f, 1.0f);
+    const float left = static_cast<float>(box.left);
+    const float top = static_cast<float>(box.top);
+    const float right = static_cast<float>(box.left + box.width - 1);
+    const float bottom = static_cast<float>(box.top + box.height - 1);
+    sprites.AddSprite(texture, ZetVector(left, top, kDepth), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, bottom, kDepth), box.width, 1, &black, 0);
+    sprites.AddSprite(texture, ZetVector(left, top, kDepth), 1, box.height, &black, 0);
+    sprites.AddSprite(texture, ZetVector(right, top, kDepth), 1, box.height, &black, 0);
+
+    const SChartColour colour = SweepMethodColour(method);
+    const double timeScale = TimeScale();
+    const double pairScale = PairScale();
+    QueueSeries(sprites, texture, box, false, pairScale, D3DXCOLOR(kPairGrey, kPairGrey, kPairGrey, 1.0f));
+    QueueSeries(sprites, texture, box, true, timeScale, D3DXCOLOR(colour.red, colour.green, colour.blue, 1.0f));
+
+    // The labels are 8-bit text: 0xB5 is the micro sign.
+    const int labelY = box.top - kLabelHeight;
+    device.QueueText(font, box.left, labelY, 0, colour.red, colour.green, colour.blue, 1.0f,
+                     "%s: pass time, top %g \xB5s", SweepMethodName(method), timeScale);
+    device.QueueText(font, box.left + box.width / 2, labelY, 0, kPairGrey, kPairGrey, kPairGrey, 1.0f,
+                     "pair tests per frame, top %g", pairScale);
+}

@@ -1,0 +1,85 @@
+// CFrameGraph: the live graph of the test bed. It keeps the collision pass
+// time and the pair tests of the last 300 frames and draws them in the free
+// area at the bottom right of the screen: the time in the colour of the
+// method in use, the pair tests in grey, each against its own scale,
+// labelled above the graph's frame.
+//
+// Both series and the frame are queued into the sprite batch as thin
+// stretched quads of one plain texture, one run of the batch the frame
+// flushes anyway: a step from one frame's value to the next is a bar two
+// pixels wide. Line strips cost the software rasteriser per segment, and a
+// filled background per pixel, far more (bench_framegraph and bench_demo's
+// DemoGraph measure what is left). Like all sprites and text, the graph
+// shows from the next frame on.
+//
+// Memory: the samples are fixed arrays; recording and drawing allocate
+// nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "d3dx/d3dx9.h"
+#include "game/measures/sweep.h"
+
+class IZetGFXDevice;
+class IZetSpriteManager;
+
+class CFrameGraph
+{
+public:
+    static constexpr int kFrames = 300;
+    static constexpr int kPixelsPerFrame = 2;
+    static constexpr int kWidth = kFrames * kPixelsPerFrame;
+    static constexpr int kHeight = 150;
+    static constexpr int kMargin = 10;
+
+    struct SBox
+    {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The graph's box on a screen of the given size: bottom right, or as much
+    // of it as fits.
+    static SBox Place(int screenWidth, int screenHeight);
+
+    void Toggle() { m_bVisible = !m_bVisible; }
+    bool IsVisible() const { return m_bVisible; }
+    void SetVisible(bool visible) { m_bVisible = visible; }
+
+    // One frame's pass time and pair tests; the oldest of 300 goes.
+    void AddFrame(double passMicroseconds, std::int64_t pairTests);
+    int GetCount() const { return m_nCount; }
+    // The i-th oldest frame kept (0 <= i < GetCount()).
+    float GetMicroseconds(int i) const { return m_afMicroseconds[Slot(i)]; }
+    float GetPairTests(int i) const { return m_afPairTests[Slot(i)]; }
+    // The top of each scale: a round value at or above all but the largest
+    // 2 % of the samples. A frame the machine stalled (the first after a
+    // switch, another program's burst) then shows as a spike to the top
+    // without flattening everything else.
+    double TimeScale();
+    double PairScale();
+
+    // Queues the graph when visible and there is something to show; method
+    // names the pass in use, texture is a plain white texture (the bars take
+    // their colour from the sprite colour), font the labels' font.
+    void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
+              int screenHeight, ESweepMethod method);
+
+private:
+    int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }
+    // Queues one series as bars from each frame's value to the next.
+    void QueueSeries(IZetSpriteManager& sprites, int texture, const SBox& box, bool time, double scale,
+                     const D3DXCOLOR& colour);
+    double ScaleOf(const std::array<float, kFrames>& samples);
+
+    std::array<float, kFrames> m_afMicroseconds{};
+    std::array<float, kFrames> m_afPairTests{};
+    std::array<float, kFrames> m_afScratch{};
+    int m_nNext = 0;
+    int m_nCount = 0;
+    bool m_bVisible = false;
+};

@@ -1,0 +1,232 @@
+#include "game/measures/sweep.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "game/balls/ballfield.h"
+#include "game/balls/gamelayout.h"
+#include "game/measures/sortandsweep.h"
+#include "game/measures/passclock.h"
+
+namespace
+{
+// Rows the short table always keeps, whatever the range.
+constexpr int kTableEvery = 50;
+constexpr std::size_t kTableAllRows = 12;
+
+} // namespace
+
+const char* SweepMethodName(ESweepMethod method)
+{
+    switch (method)
+    {
+    case ESweepMethod::BruteForce:
+        return "brute force";
+    case ESweepMethod::Clustering:
+        return "RDC";
+    case ESweepMethod::SortAndSweep:
+        return "sort and sweep";
+    }
+    return "?";
+}
+
+const char* SweepMethodKey(ESweepMethod method)
+{
+    switch (method)
+    {
+    case ESweepMethod::BruteForce:
+        return "brute_force";
+    case ESweepMethod::Clustering:
+        return "rdc";
+    case ESweepMethod::SortAndSweep:
+        return "sort_and_sweep";
+    }
+    return "?";
+}
+
+std::vector<int> SSweepSettings::Counts() const
+{
+    std::vector<int> counts;
+    if (firstCount < 1 || lastCount < firstCount || countStep < 1)
+        return counts;
+    for (int count = firstCount; count < lastCount; count += countStep)
+        counts.push_back(count);
+    counts.push_back(lastCount);
+    return counts;
+}
+
+std::vector<ESweepMethod> SSweepSettings::Methods() const
+{
+    std::vector<ESweepMethod> methods{ESweepMethod::BruteForce, ESweepMethod::Clustering};
+    if (withSortAndSweep)
+        methods.push_back(ESweepMethod::SortAndSweep);
+    return methods;
+}
+
+STimeSummary SummariseTimes(std::vector<double>& samples)
+{
+    STimeSummary summary;
+    if (samples.empty())
+        return summary;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    double sum = 0.0;
+    for (const double sample : samples)
+        sum += sample;
+    summary.mean = sum / static_cast<double>(n);
+    summary.median = n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
+    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n)));
+    summary.p95 = samples[std::max<std::size_t>(rank, 1) - 1];
+    return summary;
+}
+
+SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod method)
+{
+    SSweepRow row;
+    row.balls = balls;
+    row.method = method;
+    row.frames = std::max(settings.frames, 0);
+
+    CBallField field(settings.field);
+    if (FAILED(CreateGameLayout(field, balls, std::max(balls, static_cast<int>(CBallField::kBallsCreated)))))
+        return row;
+    field.SetAlgorithm(method == ESweepMethod::BruteForce ? COLLISION_BRUTE_FORCE : COLLISION_RDC);
+    CSortAndSweep yardstick(balls);
+    const double tickMicroseconds = PassClockMicrosecondsPerTick();
+
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(row.frames));
+    double pairTests = 0.0;
+    double collisions = 0.0;
+    for (int frame = 0; frame < row.frames; ++frame)
+    {
+        int collisionsThisFrame = 0;
+        field.MoveBalls(settings.frameTime, collisionsThisFrame);
+        if (method == ESweepMethod::SortAndSweep)
+        {
+            const std::int64_t start = PassClockNow();
+            yardstick.FindPairs(field.GetActiveBalls().GetData(), field.GetBallCount());
+            const std::int64_t end = PassClockNow();
+            times.push_back(static_cast<double>(end - start) * tickMicroseconds);
+            pairTests += static_cast<double>(yardstick.GetPairTests());
+            collisions += yardstick.GetTouchingBalls();
+            field.CollisionFrame(collisionsThisFrame);
+            continue;
+        }
+        field.CollisionFrame(collisionsThisFrame);
+        times.push_back(static_cast<double>(field.GetLastPassTicks()) * tickMicroseconds);
+        pairTests += static_cast<double>(field.GetCollisionPass().GetPairTests());
+        collisions += collisionsThisFrame;
+    }
+
+    const STimeSummary summary = SummariseTimes(times);
+    row.meanMicroseconds = summary.mean;
+    row.medianMicroseconds = summary.median;
+    row.p95Microseconds = summary.p95;
+    if (row.frames > 0)
+    {
+        row.pairTestsPerFrame = pairTests / row.frames;
+        row.collisionsPerFrame = collisions / row.frames;
+    }
+    return row;
+}
+
+std::vector<SSweepRow> RunSweep(const SSweepSettings& settings, const SweepProgress& progress)
+{
+    const std::vector<int> counts = settings.Counts();
+    const std::vector<ESweepMethod> methods = settings.Methods();
+    const int total = static_cast<int>(counts.size() * methods.size());
+    std::vector<SSweepRow> rows;
+    rows.reserve(static_cast<std::size_t>(total));
+    for (const int balls : counts)
+        for (const ESweepMethod method : methods)
+        {
+            if (progress)
+                progress(static_cast<int>(rows.size()), total, balls, method);
+            rows.push_back(RunSweepCase(settings, balls, method));
+        }
+    return rows;
+}
+
+void WriteSweepCsv(std::ostream& out, const SSweepSettings& settings, const std::vector<SSweepRow>& rows)
+{
+    out << "balls,method,frames,frame_time_s,field_width,field_height,mean_us,median_us,p95_us,"
+           "pair_tests_per_frame,collisions_per_frame\n";
+    char line[256];
+    for (const SSweepRow& row : rows)
+    {
+        std::snprintf(line, sizeof(line), "%d,%s,%d,%.6f,%g,%g,%.3f,%.3f,%.3f,%.1f,%.2f\n", row.balls,
+                      SweepMethodKey(row.method), row.frames, static_cast<double>(settings.frameTime),
+                      static_cast<double>(settings.field.width), static_cast<double>(settings.field.height),
+                      row.meanMicroseconds, row.medianMicroseconds, row.p95Microseconds, row.pairTestsPerFrame,
+                      row.collisionsPerFrame);
+        out << line;
+    }
+}
+
+bool WriteSweepCsvFile(const std::string& path, const SSweepSettings& settings, const std::vector<SSweepRow>& rows,
+                       std::string& error)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    WriteSweepCsv(file, settings, rows);
+    file.close();
+    if (!file)
+    {
+        error = "writing failed";
+        return false;
+    }
+    return true;
+}
+
+std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<SSweepRow>& rows)
+{
+    const std::vector<ESweepMethod> methods = settings.Methods();
+    const std::vector<int> counts = settings.Counts();
+    std::string text;
+    char line[256];
+    std::snprintf(line, sizeof(line),
+                  "Collision pass per frame: %d frames of %.4f s each, field %g x %g\n"
+                  "time in \u00B5s (mean / 95th percentile), pair tests per frame\n",
+                  settings.frames, static_cast<double>(settings.frameTime),
+                  static_cast<double>(settings.field.width), static_cast<double>(settings.field.height));
+    text += line;
+    text += "balls";
+    for (const ESweepMethod method : methods)
+    {
+        std::snprintf(line, sizeof(line), " | %-29s", SweepMethodName(method));
+        text += line;
+    }
+    text += '\n';
+    for (const int balls : counts)
+    {
+        const bool keep = counts.size() <= kTableAllRows || balls == counts.front() || balls == counts.back() ||
+                          balls % kTableEvery == 0;
+        if (!keep)
+            continue;
+        std::snprintf(line, sizeof(line), "%5d", balls);
+        text += line;
+        for (const ESweepMethod method : methods)
+        {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const SSweepRow& r)
+                                          { return r.balls == balls && r.method == method; });
+            if (row == rows.end())
+                std::snprintf(line, sizeof(line), " | %-29s", "");
+            else
+                std::snprintf(line, sizeof(line), " | %8.1f / %8.1f %9.0f", row->meanMicroseconds,
+                              row->p95Microseconds, row->pairTestsPerFrame);
+            text += line;
+        }
+        text += '\n';
+    }
+    return text;
+}

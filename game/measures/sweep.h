@@ -1,0 +1,89 @@
+// The test bed's sweep: the collision pass measured over a range of ball
+// counts, each count and method run from the game's starting layout for a
+// fixed number of frames at a constant frame time, as the game would run
+// them (move, then the timed pass and the response), without drawing.
+//
+// Times are the game's own timed region (only the pass between the counter
+// reads), in real microseconds from the counter's frequency. The sort-and-
+// sweep yardstick is timed on the same positions the game's clustering pass
+// sees in its run; clustering drives that run.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "game/balls/ballmotion.h"
+
+enum class ESweepMethod
+{
+    BruteForce,
+    Clustering,
+    SortAndSweep,
+};
+
+// Shown in tables and the chart ("brute force", "RDC", "sort and sweep").
+const char* SweepMethodName(ESweepMethod method);
+// The CSV's name ("brute_force", "rdc", "sort_and_sweep").
+const char* SweepMethodKey(ESweepMethod method);
+
+struct SSweepSettings
+{
+    static constexpr int kMaxBalls = 10000;
+
+    int firstCount = 10;
+    int lastCount = 500;
+    int countStep = 10;
+    int frames = 300;
+    float frameTime = 1.0f / 60.0f;
+    SBallFieldSize field;
+    bool withSortAndSweep = false;
+
+    // The counts from first to last in steps (the last always included).
+    std::vector<int> Counts() const;
+    std::vector<ESweepMethod> Methods() const;
+};
+
+struct SSweepRow
+{
+    int balls = 0;
+    ESweepMethod method = ESweepMethod::BruteForce;
+    int frames = 0;
+    double meanMicroseconds = 0.0;
+    double medianMicroseconds = 0.0;
+    double p95Microseconds = 0.0;
+    double pairTestsPerFrame = 0.0;
+    // Balls the game counts as collided; for the yardstick, balls that touch
+    // another.
+    double collisionsPerFrame = 0.0;
+};
+
+struct STimeSummary
+{
+    double mean = 0.0;
+    double median = 0.0;
+    // Nearest rank: the smallest sample at or above 95 % of them.
+    double p95 = 0.0;
+};
+
+// Sorts samples; all zero for none.
+STimeSummary SummariseTimes(std::vector<double>& samples);
+
+// Before each run: runs done so far, runs in all, and what runs next.
+using SweepProgress = std::function<void(int done, int total, int balls, ESweepMethod method)>;
+
+SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod method);
+// Every count with every method, counts ascending, methods in Methods() order.
+std::vector<SSweepRow> RunSweep(const SSweepSettings& settings, const SweepProgress& progress = {});
+
+// A header line, then one line per row.
+void WriteSweepCsv(std::ostream& out, const SSweepSettings& settings, const std::vector<SSweepRow>& rows);
+// The same into a file; false with the reason in error when it cannot be
+// written completely.
+bool WriteSweepCsvFile(const std::string& path, const SSweepSettings& settings, const std::vector<SSweepRow>& rows,
+                       std::string& error);
+
+// A short table for the console: the first and last count and every 50th,
+// each method's mean and 95th percentile time and pair tests per frame.
+std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<SSweepRow>& rows);
