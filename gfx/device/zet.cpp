@@ -10,6 +10,7 @@
 #include "gfx/core/frustum.h"
 #include "gfx/core/logfile.h"
 #include "gfx/device/deviceselection.h"
+#include "gfx/device/editorhost.h"
 #include "gfx/device/dialoghost.h"
 #include "gfx/device/terrainhost.h"
 #include "gfx/gui/guimanager.h"
@@ -17,6 +18,7 @@
 #include "gfx/services/camfree.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
+#include "gfx/terrain/editor/terraineditor.h"
 #include "gfx/terrain/heightfield.h"
 #include "gfx/terrain/terrain.h"
 #include "win32/codepage.h"
@@ -69,8 +71,9 @@ CZet::CZet()
     m_pSpriteManager = GetSpriteManagerInstance();
     m_pSpriteManager->SetTexturePool(m_pTextureManager);
     m_dialogHost = std::make_unique<CZetDialogHost>(*this);
-    // The terrain editor joins the library with the terrain; until then the
-    // device has none to hand out.
+    m_pTerrainEditor = &GetTerrainEditorInstance();
+    m_editorHost = std::make_unique<CZetEditorHost>(*this);
+    m_pTerrainEditor->Attach(this, m_editorHost.get());
     D3DXMatrixIdentity(&m_Projection);
     D3DXMatrixIdentity(&m_View);
     const float black[4] = {0.0f, 0.0f, 0.0f, 255.0f};
@@ -81,6 +84,7 @@ CZet::~CZet()
 {
     if (g_pScreenshotDevice == this)
         g_pScreenshotDevice = nullptr;
+    m_pTerrainEditor->Detach(this);
     GetLogFile().Write(L"GFXDevice destroyed\n");
 }
 
@@ -163,6 +167,7 @@ int CZet::CreateDevice(bool windowed, int width, int height, int)
 int CZet::CreateManagers(IZetGENDevice* pGenDevice)
 {
     m_pCamera = GetFreeCamera();
+    m_pGenDevice = pGenDevice;
     m_pGUIManager = std::make_unique<CZetGUI>(DXUTGetGlobalDialogResourceManager(), &GetLogFile());
 
     // The managers draw on the device created just now; the device hands it
@@ -241,7 +246,7 @@ int CZet::OnResetDevice(int width, int height)
     DXUTGetGlobalDialogResourceManager()->OnResetDevice();
     if (m_terrain)
         m_terrain->OnDeviceReset();
-    // The terrain editor would be told the new size here once it exists.
+    m_pTerrainEditor->OnResize(width, height);
     return ZET_OK;
 }
 
@@ -261,6 +266,8 @@ int CZet::ReleaseResources()
     m_Text.Free();
     m_Fonts.Release();
     m_Text.Clear();
+    // The panel's dialog and textures go with the managers below.
+    m_pTerrainEditor->ReleasePanel();
     m_pGUIManager.reset();
     DXUTGetGlobalDialogResourceManager()->OnDestroyDevice();
     m_pTerrainManager = nullptr;
@@ -346,6 +353,7 @@ void CZet::SetCallbackDeviceCreated(ZetCallbackDeviceCreated callback)
 
 void CZet::SetCallbackFrameRender(ZetCallbackFrameRender callback)
 {
+    m_pFrameRenderCallback = callback;
     DXUTSetCallbackFrameRender(callback);
 }
 

@@ -31,6 +31,8 @@ class CAnimation2D;
 class CZetTerrain;
 class CZetTerrainHost;
 class CHeightfield;
+class CZetTerrainEditor;
+class CZetEditorHost;
 class IZetDialogHost;
 
 class CZet : public IZetGFXDevice
@@ -110,6 +112,11 @@ public:
     // culls against the frustum).
     ZetCallbackMsgProc GetMsgProcCallback() const { return m_pMsgProcCallback; }
     ZetCallbackMouse GetMouseCallback() const { return m_pMouseCallback; }
+    // The host's frame-render callback (the terrain editor stands in for it
+    // while active) and the generators device CreateManagers was given (the
+    // editor bakes page textures with it).
+    ZetCallbackFrameRender GetFrameRenderCallback() const { return m_pFrameRenderCallback; }
+    IZetGENDevice* GetGenerators() const { return m_pGenDevice; }
     bool GetMouseMoveIncluded() const { return m_mouseMoveIncluded; }
     // The device as the host of the library's file dialogs.
     IZetDialogHost* GetDialogHost() { return m_dialogHost.get(); }
@@ -140,14 +147,16 @@ private:
 
     // Managers. The owned ones are made by CreateManagers; the GUI, terrain
     // and height field join the library in later stages, until then their
-    // pointers stay null and the getters hand out null. The terrain editor likewise.
+    // pointers stay null and the getters hand out null.
     // The texture and sprite managers are taken at construction, the camera
     // by CreateManagers.
     std::unique_ptr<IZetGUIManager> m_pGUIManager;
     CZetTexturePool* m_pTextureManager = nullptr;
     CZetSpriteManager* m_pSpriteManager = nullptr;
     IZetTerrainManager* m_pTerrainManager = nullptr;
-    IZetTerrainEditor* m_pTerrainEditor = nullptr;
+    CZetTerrainEditor* m_pTerrainEditor = nullptr; // the library's one, attached to this device
+    std::unique_ptr<CZetEditorHost> m_editorHost;
+    IZetGENDevice* m_pGenDevice = nullptr;
     std::unique_ptr<CParticleSystemManager> m_pParticleSystem; // made by CreateManagers
     CZet_CamFree* m_pCamera = nullptr;
     IZetHeightfield* m_pHeightfield = nullptr;
@@ -167,6 +176,7 @@ private:
 
     ZetCallbackMsgProc m_pMsgProcCallback = nullptr;
     ZetCallbackMouse m_pMouseCallback = nullptr;
+    ZetCallbackFrameRender m_pFrameRenderCallback = nullptr;
     bool m_mouseMoveIncluded = false;
     std::unique_ptr<IZetDialogHost> m_dialogHost;
     D3DCOLOR m_ClearColour = 0;

@@ -299,6 +299,66 @@ bool CZetTerrain::SaveData(const wchar_t* name)
     return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", file);
 }
 
+bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
+{
+    if (!m_loaded)
+    {
+        error = "no terrain is loaded";
+        return false;
+    }
+    // The script names the files by a whitespace-separated token of 8-bit text.
+    const std::string narrowBase = zet_terrain::NarrowFromWide(base);
+    if (narrowBase.empty() || zet_terrain::WideFromNarrow(narrowBase) != base ||
+        narrowBase.find_first_of(" \t\r\n\v\f") != std::string::npos ||
+        narrowBase.size() > zet_terrain::kScriptNameLimit)
+    {
+        error = "the name cannot stand in a terrain script";
+        return false;
+    }
+    if (!SaveData(base.c_str()))
+    {
+        error = "the terrain file cannot be written";
+        return false;
+    }
+    for (int i = 0; i < kPagesPerSide; ++i)
+        for (int j = 0; j < kPagesPerSide; ++j)
+        {
+            const auto& page = m_pages[i * kPagesPerSide + j];
+            if (!page || !zet_terrain::WritePageFile(base, i, j, *page))
+            {
+                error = "page file " + std::to_string(i) + std::to_string(j) + " cannot be written";
+                return false;
+            }
+            // Page textures not baked yet stay missing, as they were.
+            constexpr std::size_t kPageTextureLimit = 256u << 20;
+            const std::wstring from = zet_terrain::PageFileName(m_terrainName, i, j, L".png");
+            const std::wstring to = zet_terrain::PageFileName(base, i, j, L".png");
+            std::vector<std::uint8_t> bytes;
+            if (from != to && zet_terrain::ReadWholeFile(from, bytes, kPageTextureLimit) &&
+                !zet_terrain::WriteWholeFile(to, bytes))
+            {
+                error = "page texture " + std::to_string(i) + std::to_string(j) + " cannot be written";
+                return false;
+            }
+        }
+    zet_terrain::TerrainScript script = m_script;
+    script.terrainName = narrowBase;
+    script.start = m_position;
+    script.heightScale = m_heightScale;
+    script.stretch = m_stretch;
+    for (int k = 0; k < 3; ++k)
+        script.baseTextures[k] = zet_terrain::NarrowFromWide(m_textureNames[k]);
+    for (std::size_t k = 0; k < script.waterFrames.size() && 3 + k < m_textureNames.size(); ++k)
+        script.waterFrames[k] = zet_terrain::NarrowFromWide(m_textureNames[3 + k]);
+    const std::string text = zet_terrain::FormatTerrainScript(script);
+    if (!zet_terrain::WriteWholeFile(base + L".ss", std::vector<std::uint8_t>(text.begin(), text.end())))
+    {
+        error = "the script cannot be written";
+        return false;
+    }
+    return true;
+}
+
 bool CZetTerrain::LoadData(const wchar_t* name)
 {
     if (name == nullptr)

@@ -81,6 +81,14 @@ public:
     int RenderWater(int unused, float elapsed) override;
 
     bool IsLoaded() const { return m_loaded != 0; }
+    // Base texture 2 (stage 3), which SetTextures leaves alone; reloaded on
+    // the pages when a terrain is loaded.
+    void SetTexture2(const char* texture2);
+    // Writes the loaded terrain under another base name: the terrain file,
+    // the page files as they are now, copies of the page textures and a
+    // script that loads them. False with a reason; a name that cannot stand
+    // in a script (white space, no 8-bit form, too long) writes nothing.
+    bool SaveAs(const std::wstring& base, std::string& error);
     // Page (i, j) as loaded from its file; null before a load.
     const zet_terrain::PageFileData* GetPage(int i, int j) const { return m_pages[i * kPagesPerSide + j].get(); }
     const ZetVector& GetLightDirection() const { return m_lightDirection; }

@@ -216,7 +216,8 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
 }
 
 void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
-                                     const std::wstring& texture1, bool reloadPageTextures)
+                                     const std::wstring& texture1, bool reloadPageTextures,
+                                     const std::wstring& texture2)
 {
     // A reload may leave the file under another id (one that already had
     // it); the sets follow it, and every set naming the old id is moved at
@@ -242,6 +243,8 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
         reload(first.base[0], texture0);
     if (!texture1.empty())
         reload(first.base[1], texture1);
+    if (!texture2.empty())
+        reload(first.base[2], texture2);
 }
 
 void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,

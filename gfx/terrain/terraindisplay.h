@@ -82,7 +82,8 @@ public:
     void LoadTextureSets(const std::wstring& terrainName, const std::wstring* baseTextures,
                          const std::vector<std::wstring>& waterFrames);
     void ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
-                        const std::wstring& texture1, bool reloadPageTextures);
+                        const std::wstring& texture1, bool reloadPageTextures,
+                        const std::wstring& texture2 = std::wstring());
     void ReleasePages();
 
     // Rewrite every vertex of the pages, and the buffers when a display is

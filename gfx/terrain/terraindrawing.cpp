@@ -57,6 +57,17 @@ void CZetTerrain::ReloadTexturesForDisplay(bool reloadPageTextures)
         m_display->ReloadTextures(m_terrainName, m_textureNames[0], m_textureNames[1], reloadPageTextures);
 }
 
+void CZetTerrain::SetTexture2(const char* texture2)
+{
+    if (texture2 == nullptr || *texture2 == '\0')
+        return;
+    if (m_textureNames.size() < 6)
+        m_textureNames.resize(6);
+    m_textureNames[2] = zet_terrain::WideFromNarrow(texture2);
+    if (m_loaded && m_display)
+        m_display->ReloadTextures(m_terrainName, std::wstring(), std::wstring(), false, m_textureNames[2]);
+}
+
 void CZetTerrain::RescaleStageForDisplay(unsigned stage)
 {
     if (m_bufferUsage != 0)

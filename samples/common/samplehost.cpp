@@ -26,7 +26,7 @@ void MakeProgramFolderCurrent()
 HRESULT OnCreated(int width, int height)
 {
     IZetGFXDevice* device = SampleHost().Device();
-    device->CreateManagers(nullptr);
+    device->CreateManagers(SampleHost().Generators());
     return g_callbacks.created != nullptr ? g_callbacks.created(width, height) : S_OK;
 }
 
@@ -43,11 +43,12 @@ void OnLost()
         g_callbacks.lost();
 }
 
-LRESULT OnMessage(HWND, UINT message, WPARAM, LPARAM, bool*)
+LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
     if (message == WM_DESTROY)
         SampleHost().Device()->Shutdown();
-    return 0;
+    return g_callbacks.message != nullptr ? g_callbacks.message(window, message, wParam, lParam, noFurtherProcessing)
+                                          : 0;
 }
 } // namespace
 
@@ -70,6 +71,22 @@ void CSampleHost::Release()
     if (m_release != nullptr)
         m_release(&m_device);
     m_device = nullptr;
+    if (m_generators != nullptr && m_releaseGenerators != nullptr)
+        m_releaseGenerators(&m_generators);
+    m_generators = nullptr;
+}
+
+bool CSampleHost::LoadGenerators()
+{
+    HMODULE library = LoadLibraryExA("Zet_GEN.dll", nullptr, 0);
+    if (library == nullptr)
+        return false;
+    using CreateFunction = int (*)(void*, IZetGENDevice**);
+    auto create = reinterpret_cast<CreateFunction>(GetProcAddress(library, "CreateGENDevice"));
+    m_releaseGenerators = reinterpret_cast<int (*)(IZetGENDevice**)>(GetProcAddress(library, "ReleaseGENDevice"));
+    if (create == nullptr || m_releaseGenerators == nullptr || create(library, &m_generators) < 0)
+        m_generators = nullptr;
+    return m_generators != nullptr;
 }
 
 bool CSampleHost::Load()

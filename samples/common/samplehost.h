@@ -23,6 +23,8 @@ struct SSampleCallbacks
     ZetCallbackFrameMove move = nullptr;
     ZetCallbackFrameRender render = nullptr;
     ZetCallbackKeyboard keyboard = nullptr;
+    // Every window message, after the host's own handling.
+    ZetCallbackMsgProc message = nullptr;
 };
 
 class CSampleHost
@@ -36,6 +38,10 @@ public:
     // Loads the graphics library and creates its device; false (told to the
     // user) when that fails.
     bool Load();
+    // Loads the generators library too, whose device CreateManagers is then
+    // given (the height field and page textures need it); false (and the
+    // sample runs without it) when it cannot be loaded.
+    bool LoadGenerators();
     // Registers the callbacks (the host's own lost and reset handling comes
     // first: the device's hooks, then the sample's), opens the window and
     // runs until it closes, then hands the device back. Answers the process
@@ -44,12 +50,15 @@ public:
     void Release();
 
     IZetGFXDevice* Device() const { return m_device; }
+    IZetGENDevice* Generators() const { return m_generators; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
 private:
     IZetGFXDevice* m_device = nullptr;
     PFN_ReleaseGFXDevice m_release = nullptr;
+    IZetGENDevice* m_generators = nullptr;
+    int (*m_releaseGenerators)(IZetGENDevice**) = nullptr;
     int m_width = 1024;
     int m_height = 768;
 };

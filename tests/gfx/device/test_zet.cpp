@@ -9,6 +9,7 @@
 #include "gfx/core/frustum.h"
 #include "gfx/device/deviceselection.h"
 #include "gfx/device/zet.h"
+#include "gfx/terrain/editor/terraineditor.h"
 #include "math/zetplane.h"
 #include "state.h"
 
@@ -101,7 +102,8 @@ TEST_F(ZetWithoutDevice, ManagersOfLaterStagesAreNull)
     CZet device;
     EXPECT_EQ(device.GetGUIManager(), nullptr);
     EXPECT_EQ(device.GetTerrainManager(), nullptr);
-    EXPECT_EQ(device.GetTerrainEditor(), nullptr);
+    // The terrain editor is the library's one, there from the start.
+    EXPECT_EQ(device.GetTerrainEditor(), &GetTerrainEditorInstance());
     EXPECT_EQ(device.GetParticleSystemManager(), nullptr);
     EXPECT_EQ(device.GetHeightfield(), nullptr);
     EXPECT_EQ(device.GetAnimation2DManager(), nullptr);

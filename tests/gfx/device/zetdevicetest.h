@@ -44,7 +44,7 @@ protected:
         m_Zet.SetCallbackDeviceLost(&OnLost);
         m_Zet.SetCallbackMsgProc(&OnMsg);
         ASSERT_EQ(m_Zet.CreateMainWindow(L"graphics device test", nullptr, nullptr, nullptr, 0, 0), S_OK);
-        ASSERT_EQ(m_Zet.CreateDevice(true, kWidth, kHeight, 0), 0);
+        ASSERT_EQ(m_Zet.CreateDevice(true, BackBufferWidth(), BackBufferHeight(), 0), 0);
         ASSERT_NE(m_Zet.GetDevice(), nullptr);
     }
     void TearDown() override
@@ -61,6 +61,9 @@ protected:
     }
 
     virtual std::vector<std::string> Switches() const { return {"-headless", "-noerrormsgboxes"}; }
+    // ReadBackBuffer reads the default size only.
+    virtual int BackBufferWidth() const { return kWidth; }
+    virtual int BackBufferHeight() const { return kHeight; }
 
     IDirect3DDevice9* Device() { return m_Zet.GetDevice(); }
 
@@ -114,6 +117,9 @@ protected:
 
     // The device under test, for callbacks.
     static CZet* Current() { return s_pDevice; }
+    // The generators device CreateManagers is given (none unless a test
+    // sets one before SetUp).
+    static inline IZetGENDevice* s_pGenerators = nullptr;
 
     // The engine log is opened before the device below writes to it.
     bool m_bLogOpen = (EngineLogPath(), true);
@@ -121,7 +127,7 @@ protected:
     CZet m_Zet;
 
 private:
-    static HRESULT OnCreated(int, int) { return s_pDevice->CreateManagers(nullptr); }
+    static HRESULT OnCreated(int, int) { return s_pDevice->CreateManagers(s_pGenerators); }
     static HRESULT OnReset(int width, int height) { return s_pDevice->OnResetDevice(width, height); }
     static void OnLost() { s_pDevice->OnLostDevice(); }
     static LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)

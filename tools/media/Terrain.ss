@@ -1,0 +1,20 @@
+TerrainScript 1
+Media/Terrain0006/t0006
+StartX 0
+StartY 0
+StartZ 0
+HeightScale 1.2
+Stretch 2
+Texture0 Media/Terrain/Sand.png
+Texture1 Media/Terrain/Grass.png
+Texture2 Media/Terrain/Rock.png
+WaterFrames 4
+WaterFrame Media/Terrain/Water0.png
+WaterFrame Media/Terrain/Water1.png
+WaterFrame Media/Terrain/Water2.png
+WaterFrame Media/Terrain/Water3.png
+WaterFrameTime 0.15
+WaterAlpha 160
+WaterRed 40
+WaterGreen 90
+WaterBlue 160
