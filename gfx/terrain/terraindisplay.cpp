@@ -302,6 +302,8 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
         const PageFileData& data = *pages[index];
         page.waterVertices.reserve(4 * kPatches);
         page.waterIndices.reserve(6 * kPatches);
+        page.waterBox[0] = page.waterBox[1] = 1e30f;
+        page.waterBox[2] = page.waterBox[3] = -1e30f;
         for (const PatchRecord& patch : data.patches)
         {
             const auto k = static_cast<std::uint16_t>(page.waterVertices.size());
@@ -311,6 +313,10 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
             {
                 vertex.x += static_cast<float>(patch.patchX) + static_cast<float>(data.pageX);
                 vertex.z += static_cast<float>(patch.patchZ) + static_cast<float>(data.pageZ);
+                page.waterBox[0] = std::min(page.waterBox[0], vertex.x);
+                page.waterBox[1] = std::min(page.waterBox[1], vertex.z);
+                page.waterBox[2] = std::max(page.waterBox[2], vertex.x);
+                page.waterBox[3] = std::max(page.waterBox[3], vertex.z);
                 page.waterVertices.push_back(vertex);
             }
         }
@@ -479,11 +485,24 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 
+    // Each page's water is a flat square at the water height: those outside
+    // the frustum cost nothing, as the ground's quadrants do.
+    m_host->GetFrustum(m_frustum);
+    m_counts.waterPagesCulled = 0;
     int result = 0;
-    for (const Page& page : m_pages)
+    for (int index = 0; index < kPages; ++index)
     {
+        const Page& page = m_pages[index];
         if (page.waterIndices.empty())
             continue;
+        ZetAabb box;
+        box.min = ZetVector(page.waterBox[0] * settings.stretch, height, page.waterBox[1] * settings.stretch);
+        box.max = ZetVector(page.waterBox[2] * settings.stretch, height, page.waterBox[3] * settings.stretch);
+        if (box.Cull(m_frustum, 6) == ZET_CULLED)
+        {
+            ++m_counts.waterPagesCulled;
+            continue;
+        }
         const UINT triangles = static_cast<UINT>(page.waterIndices.size() / 3);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(page.waterVertices.size()),
                                        triangles, page.waterIndices.data(), D3DFMT_INDEX16,

@@ -62,6 +62,8 @@ struct RenderCounts
     int drawCalls = 0;
     int quadrantsCulled = 0;
     int patchesCulled = 0;
+    // Of the last RenderWater.
+    int waterPagesCulled = 0;
 };
 
 class CTerrainDisplay
@@ -137,6 +139,8 @@ private:
         std::vector<TextureSet> sets;
         std::vector<TerrainVertex> waterVertices;
         std::vector<std::uint16_t> waterIndices;
+        // x and z extent of the water mesh in samples: min x, min z, max x, max z.
+        float waterBox[4] = {};
     };
 
     void ReleasePage(Page& page);

@@ -23,6 +23,8 @@ struct SSampleCallbacks
     ZetCallbackFrameMove move = nullptr;
     ZetCallbackFrameRender render = nullptr;
     ZetCallbackKeyboard keyboard = nullptr;
+    // Called for mouse moves too, not only for buttons.
+    ZetCallbackMouse mouse = nullptr;
 };
 
 class CSampleHost
