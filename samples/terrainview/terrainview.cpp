@@ -5,8 +5,9 @@
 //               [--nowater] [--water LEVEL] [--grid] [--wireframe]
 //               [framework switches]
 //
-// Without a script the default terrain of the run tree is shown, seen from
-// above its south-west corner across the whole land.
+// Without a script the default terrain of the run tree is shown. The camera
+// starts high over the land looking down ahead, so the far hills stay out of
+// view: the whole land at the high level of detail is millions of triangles.
 //
 // Keys: W/S fly forward and back along the view, A/D step sideways, R/F
 // climb and sink, the arrow keys turn; 1 wireframe, 2 level of detail,
@@ -45,8 +46,8 @@ constexpr float kFarPlane = 16000.0f; // the default terrain is 8192 units wide
 struct Options
 {
     std::string script = "Media/Terrain/t0001.ss";
-    ZetVector eye{-400.0f, 1400.0f, -400.0f};
-    ZetVector look{2600.0f, 0.0f, 2600.0f};
+    ZetVector eye{2000.0f, 1200.0f, 2000.0f};
+    ZetVector look{2800.0f, 0.0f, 2800.0f};
     bool walk = false;
     bool low = false;
     bool water = true;

@@ -24,8 +24,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// From above the south-west corner across the whole land.
-const char* const kCamera = "--eye -400,1400,-400 --look 2600,0,2600";
+// From above the south-west corner across the whole land, at the low level
+// of detail (the whole land at the high level is millions of triangles).
+const char* const kCamera = "--eye -400,1400,-400 --look 2600,0,2600 --low";
+// Looking down ahead from over the land: no sky in view.
+const char* const kKeysCamera = "--eye 3000,1000,3000 --look 3400,0,3400 --low";
 
 // The land below the horizon of kCamera, clear of the text lines.
 constexpr int kTop = 300;
@@ -185,7 +188,7 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
         GTEST_SKIP() << "needs xvfb-run, xdotool and xwd";
     {
         std::ofstream script(m_folder.Path() / "keys.sh");
-        script << "\"$1\" -constantframetime:0.02 -quitafterframe:1000000 " << kCamera << " > out.txt 2>&1 &\n"
+        script << "\"$1\" -constantframetime:0.02 -quitafterframe:1000000 " << kKeysCamera << " > out.txt 2>&1 &\n"
                   "pid=$!\n"
                   "w=$(xdotool search --sync --name '^terrainview$' | head -1)\n"
                   "for _ in $(seq 600); do grep -q 'terrainview: showing' out.txt && break; sleep 0.1; done\n"
@@ -194,10 +197,11 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
                   "xdotool key --window \"$w\" 1\n"
                   "sleep 3\n"
                   "xwd -silent -id \"$w\" > wire.xwd\n"
-                  "xdotool key --window \"$w\" 1 2 3 4 4\n"
+                  "xdotool key --window \"$w\" 1 3 4 4\n"
                   "xdotool keydown --window \"$w\" w\n"
                   "sleep 2\n"
                   "xdotool keyup --window \"$w\" w\n"
+                  "xdotool key --window \"$w\" 2\n"
                   "xdotool mousemove --window \"$w\" 400 400 mousedown 3\n"
                   "sleep 0.5\n"
                   "xdotool mousemove --window \"$w\" 520 400\n"
@@ -219,7 +223,7 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string output = ReadFile(m_folder.Path() / "out.txt");
     for (const char* line : {"terrainview: wireframe on\n", "terrainview: wireframe off\n",
-                             "terrainview: low detail on\n", "terrainview: water off\n", "terrainview: grid on\n",
+                             "terrainview: low detail off\n", "terrainview: water off\n", "terrainview: grid on\n",
                              "terrainview: grid off\n", "terrainview: walking on\n", "exit 0\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line << output;
 
@@ -252,8 +256,8 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
     // the eye down to stand above the ground.
     const std::vector<float> end = EndOfRun(output);
     ASSERT_EQ(end.size(), 7u) << output;
-    EXPECT_GT(end[0], -400.0f + 50.0f) << output;
-    EXPECT_GT(end[2], -400.0f + 50.0f) << output;
+    EXPECT_GT(end[0], 3000.0f + 20.0f) << output;
+    EXPECT_GT(end[2], 3000.0f + 20.0f) << output;
     EXPECT_GT(end[4], end[6] + 0.1f) << output;
     EXPECT_NEAR(end[1], end[3] + 60.0f, 0.5f) << output;
 }
