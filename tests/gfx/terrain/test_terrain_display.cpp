@@ -337,7 +337,7 @@ TEST_F(TerrainDisplay, HeightIsFoundOnTheRampWithItsNormal)
     EXPECT_NEAR(m_terrain->GetHeight(201.0f, 600.0f, nullptr), 1.5f * 100.5f / 32.0f, 1e-3f);
 }
 
-TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnly)
+TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnlyAndIsCulledPerPage)
 {
     // Water level 40 lies at x = 1280 on the ramp: the view spans 1180..1436.
     for (int frames : {0, 1})
@@ -348,6 +348,8 @@ TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnly)
         const DWORD groundLow = Pixel(50, 64);
         const DWORD groundHigh = Pixel(200, 64);
         Frame(1180, 100, true);
+        // Only page (1, 0) lies in view; the water of the others is culled.
+        EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().waterPagesCulled, 15);
         // Yellow water at alpha 128/255 over the blue ground of page (1, 0);
         // the white water texture leaves its colour as it is.
         const double a = 128.0 / 255.0;
