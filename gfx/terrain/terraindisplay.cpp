@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
@@ -15,6 +16,10 @@ namespace
 {
 
 constexpr int kPatchesPerQuadrantSide = kPatchesPerPageSide / 2;
+constexpr float kWaveStep = 0.0008f;
+constexpr float kWaveBound = 0.25f;
+// The highest the wave lifts the water: it turns once past the bound.
+constexpr float kWaveCrest = kWaveBound + kWaveStep;
 
 template <typename T>
 void ReleaseCom(T*& object)
@@ -124,6 +129,8 @@ void CTerrainDisplay::ReleasePage(Page& page)
     page.sets.clear();
     page.waterVertices.clear();
     page.waterIndices.clear();
+    page.waterQuadGround.clear();
+    page.waterDrawIndices.clear();
 }
 
 void CTerrainDisplay::ReleasePages()
@@ -304,8 +311,23 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
         page.waterIndices.reserve(6 * kPatches);
         page.waterBox[0] = page.waterBox[1] = 1e30f;
         page.waterBox[2] = page.waterBox[3] = -1e30f;
+        page.waterQuadGround.clear();
+        page.waterQuadGround.reserve(kPatches);
+        page.waterDrawIndices.clear();
+        page.waterDrawIndices.reserve(6 * kPatches);
+        page.waterIndicesLimit = std::numeric_limits<float>::quiet_NaN();
         for (const PatchRecord& patch : data.patches)
         {
+            // Both levels of detail join vertices of the patch's own range,
+            // so its ground lies nowhere below the lowest of them.
+            float ground = -std::numeric_limits<float>::infinity();
+            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex && patch.maxVertex < data.vertices.size())
+            {
+                ground = std::numeric_limits<float>::infinity();
+                for (std::uint32_t v = patch.minVertex; v <= patch.maxVertex; ++v)
+                    ground = std::min(ground, data.vertices[v].y);
+            }
+            page.waterQuadGround.push_back(ground);
             const auto k = static_cast<std::uint16_t>(page.waterVertices.size());
             for (std::uint16_t offset : {0, 3, 1, 0, 1, 2})
                 page.waterIndices.push_back(static_cast<std::uint16_t>(k + offset));
@@ -321,6 +343,18 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
             }
         }
     }
+}
+
+void CTerrainDisplay::ChooseWaterQuads(Page& page, float limit)
+{
+    if (page.waterIndicesLimit == limit)
+        return;
+    page.waterIndicesLimit = limit;
+    page.waterDrawIndices.clear();
+    for (std::size_t quad = 0; quad < page.waterQuadGround.size(); ++quad)
+        if (page.waterQuadGround[quad] <= limit)
+            page.waterDrawIndices.insert(page.waterDrawIndices.end(), page.waterIndices.begin() + 6 * quad,
+                                         page.waterIndices.begin() + 6 * (quad + 1));
 }
 
 void CTerrainDisplay::ApplyFilter(int filterMode)
@@ -440,10 +474,10 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
     IDirect3DDevice9* device = m_host->GetDevice();
     if (device == nullptr)
         return 0;
-    water.waveOffset += water.rising ? 0.0008f : -0.0008f;
-    if (water.waveOffset > 0.25f)
+    water.waveOffset += water.rising ? kWaveStep : -kWaveStep;
+    if (water.waveOffset > kWaveBound)
         water.rising = false;
-    else if (water.waveOffset < -0.25f)
+    else if (water.waveOffset < -kWaveBound)
         water.rising = true;
     const float height = water.level * settings.heightScale + water.waveOffset;
     D3DXMATRIX world;
@@ -489,10 +523,11 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
     // the frustum cost nothing, as the ground's quadrants do.
     m_host->GetFrustum(m_frustum);
     m_counts.waterPagesCulled = 0;
+    m_counts.waterTriangles = 0;
     int result = 0;
     for (int index = 0; index < kPages; ++index)
     {
-        const Page& page = m_pages[index];
+        Page& page = m_pages[index];
         if (page.waterIndices.empty())
             continue;
         ZetAabb box;
@@ -503,10 +538,20 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
             ++m_counts.waterPagesCulled;
             continue;
         }
-        const UINT triangles = static_cast<UINT>(page.waterIndices.size() / 3);
+        // Water wholly under the ground would be shaded and then hidden by
+        // it: the quads drawn are those whose ground reaches down to the
+        // wave's crest, chosen again only when the water or terrain moves.
+        ChooseWaterQuads(page, settings.heightScale > 0.0f
+                                   ? (water.level * settings.heightScale + kWaveCrest - settings.positionY) /
+                                         settings.heightScale
+                                   : std::numeric_limits<float>::infinity());
+        if (page.waterDrawIndices.empty())
+            continue;
+        const UINT triangles = static_cast<UINT>(page.waterDrawIndices.size() / 3);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(page.waterVertices.size()),
-                                       triangles, page.waterIndices.data(), D3DFMT_INDEX16,
+                                       triangles, page.waterDrawIndices.data(), D3DFMT_INDEX16,
                                        page.waterVertices.data(), kTerrainVertexBytes);
+        m_counts.waterTriangles += static_cast<int>(triangles);
         result = static_cast<int>(triangles);
     }
     device->SetTexture(0, nullptr);

@@ -16,12 +16,14 @@
 // Escape quits.
 //
 // Each toggle and the end of the run are reported on standard output: the
-// frames drawn, frames per second and triangles per frame, then where the
-// camera ended and where it looked.
+// frames drawn, frames per second, triangles per frame, the time inside the
+// terrain's Render and the processor time of all threads per frame, then
+// where the camera ended and where it looked.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -76,6 +78,10 @@ struct Viewer
     long long triangles = 0;
     std::chrono::steady_clock::time_point firstFrameEnd;
     double seconds = 0.0;
+    // Processor time of all the process's threads over the same span: on a
+    // machine shared with other work it says more than the frame rate.
+    std::clock_t firstFrameClock = 0;
+    double cpuSeconds = 0.0;
     double renderSeconds = 0.0;
     int lastTriangles = 0;
     // The camera and the ground under it at the last frame.
@@ -254,9 +260,14 @@ void OnFrameRender(double, float elapsed)
     ++v.frames;
     v.triangles += v.lastTriangles;
     const auto now = std::chrono::steady_clock::now();
+    const std::clock_t clock = std::clock();
     if (v.frames == 1)
+    {
         v.firstFrameEnd = now;
+        v.firstFrameClock = clock;
+    }
     v.seconds = std::chrono::duration<double>(now - v.firstFrameEnd).count();
+    v.cpuSeconds = static_cast<double>(clock - v.firstFrameClock) / CLOCKS_PER_SEC;
 }
 
 void OnKeyboard(UINT key, bool keyDown, bool)
@@ -394,9 +405,11 @@ int main(int argc, char** argv)
     // The device and its terrain are gone by now; the last frame's figures remain.
     const Viewer& v = g_viewer;
     const double fps = v.seconds > 0.0 ? static_cast<double>(v.frames - 1) / v.seconds : 0.0;
-    std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame\n",
+    std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame, "
+                "%.1f ms processor time per frame\n",
                 v.frames, fps, v.frames > 0 ? v.triangles / v.frames : 0,
-                v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0);
+                v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0,
+                v.frames > 1 ? 1000.0 * v.cpuSeconds / static_cast<double>(v.frames - 1) : 0.0);
     const ZetVector view = v.lookAt - v.eye;
     std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f, looking along %.3f, %.3f, %.3f\n",
                 v.eye.x, v.eye.y, v.eye.z, v.ground, view.x, view.y, view.z);

@@ -349,7 +349,10 @@ TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnlyAndIsCulledPerPage)
         const DWORD groundHigh = Pixel(200, 64);
         Frame(1180, 100, true);
         // Only page (1, 0) lies in view; the water of the others is culled.
+        // Of its quads, those over ground wholly above the water's crest are
+        // left out: the columns from x = 1344 on (ground 42 and up).
         EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().waterPagesCulled, 15);
+        EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().waterTriangles, 5 * 16 * 2);
         // Yellow water at alpha 128/255 over the blue ground of page (1, 0);
         // the white water texture leaves its colour as it is.
         const double a = 128.0 / 255.0;
