@@ -65,7 +65,8 @@ void BM_TerrainView(benchmark::State& state)
     {
         const std::string output = Run(command);
         long long frames = 0;
-        const std::size_t at = output.find("terrainview: ");
+        const std::size_t figures = output.find(" frames, ");
+        const std::size_t at = figures == std::string::npos ? figures : output.rfind("terrainview: ", figures);
         if (at == std::string::npos ||
             std::sscanf(output.c_str() + at,
                         "terrainview: %lld frames, %lf fps, %lld triangles per frame, %lf ms in Render per frame, "
