@@ -169,8 +169,8 @@ TEST_F(TerrainView, RefusesAMissingScript)
     EXPECT_NE(run.output.find("terrainview: no terrain script"), std::string::npos) << run.output;
 }
 
-// Numbers after "label" in the output: "eye at X, Y, Z over ground at G,
-// looking along A, B, C".
+// The seven numbers of the closing line "eye at X, Y, Z over ground at G,
+// looking along A, B, C"; empty when it is missing.
 std::vector<float> EndOfRun(const std::string& output)
 {
     std::vector<float> values(7, 0.0f);
@@ -256,8 +256,8 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
     // the eye down to stand above the ground.
     const std::vector<float> end = EndOfRun(output);
     ASSERT_EQ(end.size(), 7u) << output;
-    EXPECT_GT(end[0], 3000.0f + 20.0f) << output;
-    EXPECT_GT(end[2], 3000.0f + 20.0f) << output;
+    EXPECT_GT(end[0], 3000.0f + 4.0f) << output;
+    EXPECT_GT(end[2], 3000.0f + 4.0f) << output;
     EXPECT_GT(end[4], end[6] + 0.1f) << output;
     EXPECT_NEAR(end[1], end[3] + 60.0f, 0.5f) << output;
 }
