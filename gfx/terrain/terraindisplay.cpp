@@ -398,6 +398,11 @@ int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPag
     device->SetVertexShaderConstantF(19, light, 1);
     m_host->ActivatePShader(0);
     m_host->ActivateVShader(0);
+    // The page texture spans its page exactly once: repeating it would blend
+    // each border texel with the opposite border and draw a seam along every
+    // page border. The base textures of stages 1 to 3 repeat.
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &m_host->GetViewMatrix(), &m_host->GetProjectionMatrix());
 

@@ -94,18 +94,28 @@ PageFileData MakePage(int i, int j)
     return page;
 }
 
-void WritePng(const std::string& name, int width, int height, DWORD argb)
+// A picture whose pixel (x, y) is argbAt(x, y).
+template <typename Colour>
+void WritePng(const std::string& name, int width, int height, Colour argbAt)
 {
     std::vector<BYTE> rgba(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t k = 0; k < rgba.size(); k += 4)
-    {
-        rgba[k] = static_cast<BYTE>(argb >> 16);
-        rgba[k + 1] = static_cast<BYTE>(argb >> 8);
-        rgba[k + 2] = static_cast<BYTE>(argb);
-        rgba[k + 3] = static_cast<BYTE>(argb >> 24);
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const DWORD argb = argbAt(x, y);
+            const std::size_t k = (static_cast<std::size_t>(y) * width + x) * 4;
+            rgba[k] = static_cast<BYTE>(argb >> 16);
+            rgba[k + 1] = static_cast<BYTE>(argb >> 8);
+            rgba[k + 2] = static_cast<BYTE>(argb);
+            rgba[k + 3] = static_cast<BYTE>(argb >> 24);
+        }
     std::unique_ptr<corona::Image> image(CorCreateImageWithPixels(width, height, corona::PF_R8G8B8A8, rgba.data()));
     ASSERT_TRUE(image && CorSaveImage(name.c_str(), corona::FF_PNG, image.get())) << name;
+}
+
+void WritePng(const std::string& name, int width, int height, DWORD argb)
+{
+    WritePng(name, width, height, [argb](int, int) { return argb; });
 }
 
 // Page textures: page (0, 0) all red (base texture 1), page (1, 0) all blue
@@ -283,6 +293,25 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
     Frame(100, 100);
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
+}
+
+TEST_F(TerrainDisplay, PageTexturesDoNotRepeatAcrossThePageBorders)
+{
+    WriteSyntheticTerrain(1);
+    // Page (0, 0): the left half of its blend map red (base texture 1,
+    // green), the right half black (base texture 0, red).
+    WritePng("syn00.png", 16, 16, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF000000u; });
+    ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
+    // Within the last half texel of either border the sampler must not reach
+    // for the texel of the opposite border.
+    Frame(900, 100);
+    const DWORD right = Pixel(120, 64); // x = 1020
+    EXPECT_LE(Green(right), 4) << std::hex << right;
+    EXPECT_GT(Red(right), 100) << std::hex << right;
+    Frame(-100, 100);
+    const DWORD left = Pixel(104, 64); // x = 4
+    EXPECT_LE(Red(left), 4) << std::hex << left;
+    EXPECT_GT(Green(left), 100) << std::hex << left;
 }
 
 TEST_F(TerrainDisplay, AResetDeviceStillDrawsTheTerrain)
