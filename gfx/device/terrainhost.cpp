@@ -1,5 +1,6 @@
 #include "gfx/device/terrainhost.h"
 
+#include "gfx/core/frustum.h"
 #include "gfx/device/zet.h"
 #include "gfx/services/spritemanager.h"
 #include "gfx/services/texturemanager.h"
@@ -22,17 +23,23 @@ IDirect3DDevice9* CZetTerrainHost::GetDevice()
 
 const D3DXMATRIX& CZetTerrainHost::GetViewMatrix()
 {
-    return m_zet.GetViewMatrix();
+    IDirect3DDevice9* device = m_zet.GetDevice();
+    if (device == nullptr || FAILED(device->GetTransform(D3DTS_VIEW, &m_view)))
+        m_view = m_zet.GetViewMatrix();
+    return m_view;
 }
 
 const D3DXMATRIX& CZetTerrainHost::GetProjectionMatrix()
 {
-    return m_zet.GetProjectionMatrix();
+    IDirect3DDevice9* device = m_zet.GetDevice();
+    if (device == nullptr || FAILED(device->GetTransform(D3DTS_PROJECTION, &m_projection)))
+        m_projection = m_zet.GetProjectionMatrix();
+    return m_projection;
 }
 
 void CZetTerrainHost::GetFrustum(ZetPlane* planes)
 {
-    m_zet.GetFrustum(planes);
+    ZetExtractFrustum(GetViewMatrix(), GetProjectionMatrix(), planes);
 }
 
 int CZetTerrainHost::ActivateVShader(int index)

@@ -1,12 +1,20 @@
 // The graphics device as the terrain manager's host: the Direct3D device,
-// the device's matrices and frustum, its base shader pair, the texture pool
-// and the sprite manager, lent to the terrain for drawing.
+// the view and projection it draws with and their frustum, the device's base
+// shader pair, the texture pool and the sprite manager, lent to the terrain
+// for drawing.
+//
+// The device's own projection is the 2D screen projection; a program that
+// shows the terrain in perspective sets its projection on the Direct3D
+// device, as it does for particles, so the terrain takes the transforms the
+// Direct3D device holds when it draws (the camera's view of this frame, not
+// the copy the device makes at the end of the last one).
 //
 // Ownership: the device makes one in CreateManagers, after the terrain, and
 // drops it in ReleaseResources after the terrain; it refers to everything,
 // owns nothing.
 #pragma once
 
+#include "d3dx/d3dx9.h"
 #include "gfx/terrain/terrainhost.h"
 
 class CZet;
@@ -36,4 +44,6 @@ private:
     CZet& m_zet;
     CZetTexturePool* m_textures;
     CZetSpriteManager* m_sprites;
+    D3DXMATRIX m_view;
+    D3DXMATRIX m_projection;
 };

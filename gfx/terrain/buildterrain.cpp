@@ -65,6 +65,7 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
     for (int i = 0; i < pagesPerSide; ++i)
         for (int j = 0; j < pagesPerSide; ++j)
             builder.BakePage(i, j);
+    builder.SmoothLightMap();
     times.pages = clock.Lap();
     for (int i = 0; i < pagesPerSide; ++i)
         for (int j = 0; j < pagesPerSide; ++j)

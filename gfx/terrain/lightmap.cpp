@@ -46,28 +46,52 @@ std::uint8_t LightValue(const std::uint8_t* pageSamples, int x, int z, const Zet
 }
 
 void SmoothPass(const std::uint8_t* source, std::size_t sourceRow, std::uint8_t* dest, std::size_t destRow,
-                int side)
+                int side, SmoothEdge edge)
 {
-    auto s = [&](int x, int y) -> int {
-        return x > 0 && x < side && y > 0 && y < side ? source[static_cast<std::size_t>(x) + sourceRow * y] : 0;
-    };
+    if (edge == SmoothEdge::Zero)
+    {
+        auto s = [&](int x, int y) -> int {
+            return x > 0 && x < side && y > 0 && y < side ? source[static_cast<std::size_t>(x) + sourceRow * y] : 0;
+        };
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+            {
+                const int around = s(j - 1, i - 1) + s(j, i - 1) + s(j + 1, i - 1) + s(j - 1, i) + s(j + 1, i) +
+                                   s(j - 1, i + 1) + s(j, i + 1) + s(j + 1, i + 1);
+                dest[static_cast<std::size_t>(j) + destRow * i] =
+                    static_cast<std::uint8_t>((s(j, i) + (around >> 3)) >> 1);
+            }
+        return;
+    }
+    // Whole maps run to millions of samples: rows and columns are clamped
+    // once per row and at the two ends, not per sample.
+    const int last = side - 1;
     for (int i = 0; i < side; ++i)
+    {
+        const std::uint8_t* above = source + sourceRow * static_cast<std::size_t>(std::max(i - 1, 0));
+        const std::uint8_t* here = source + sourceRow * static_cast<std::size_t>(i);
+        const std::uint8_t* below = source + sourceRow * static_cast<std::size_t>(std::min(i + 1, last));
+        std::uint8_t* out = dest + destRow * static_cast<std::size_t>(i);
         for (int j = 0; j < side; ++j)
         {
-            const int around = s(j - 1, i - 1) + s(j, i - 1) + s(j + 1, i - 1) + s(j - 1, i) + s(j + 1, i) +
-                               s(j - 1, i + 1) + s(j, i + 1) + s(j + 1, i + 1);
-            dest[static_cast<std::size_t>(j) + destRow * i] = static_cast<std::uint8_t>((s(j, i) + (around >> 3)) >> 1);
+            const int left = std::max(j - 1, 0);
+            const int right = std::min(j + 1, last);
+            const int around = above[left] + above[j] + above[right] + here[left] + here[right] + below[left] +
+                               below[j] + below[right];
+            out[j] = static_cast<std::uint8_t>((here[j] + (around >> 3)) >> 1);
         }
+    }
 }
 
-void SmoothRegion(std::uint8_t* region, std::size_t row, int side, std::vector<std::uint8_t>& work)
+void SmoothRegion(std::uint8_t* region, std::size_t row, int side, std::vector<std::uint8_t>& work,
+                  SmoothEdge edge)
 {
     const auto sideBytes = static_cast<std::size_t>(side);
     work.resize(sideBytes * sideBytes);
     for (int pass = 0; pass < 2; ++pass)
     {
-        SmoothPass(region, row, work.data(), sideBytes, side);
-        SmoothPass(work.data(), sideBytes, region, row, side);
+        SmoothPass(region, row, work.data(), sideBytes, side, edge);
+        SmoothPass(work.data(), sideBytes, region, row, side, edge);
     }
 }
 

@@ -177,10 +177,18 @@ void TerrainBuilder::CreatePages()
 {
     for (int i = 0; i < m_pagesPerSide; ++i)
         for (int j = 0; j < m_pagesPerSide; ++j)
-        {
             BakePage(i, j);
+    SmoothLightMap();
+    for (int i = 0; i < m_pagesPerSide; ++i)
+        for (int j = 0; j < m_pagesPerSide; ++j)
             InitialisePagePatches(i, j);
-        }
+}
+
+void TerrainBuilder::SmoothLightMap()
+{
+    const std::size_t lightRow = static_cast<std::size_t>(m_pagesPerSide) * kPageRow;
+    std::vector<std::uint8_t> work;
+    SmoothRegion(m_lightMap.data(), lightRow, m_pagesPerSide * kPageSide + 1, work, SmoothEdge::Repeat);
 }
 
 void TerrainBuilder::BakePage(int i, int j)
@@ -207,10 +215,6 @@ void TerrainBuilder::BakePage(int i, int j)
             if (value == 0)
                 value = LightValue(samples.data(), x, z, m_settings.lightDirection);
         }
-    // Smoothed over the page's own samples with the light map's real row
-    // length, so each page softens its own part.
-    std::vector<std::uint8_t> work;
-    SmoothRegion(light, lightRow, kPageRow, work);
 }
 
 void TerrainBuilder::InitialisePagePatches(int i, int j)

@@ -57,11 +57,15 @@ public:
     int PagesPerSide() const { return m_pagesPerSide; }
     int PatchesPerSide() const { return m_patchesPerSide; }
 
-    // The build's steps in the order they run. CreatePages is BakePage then
-    // InitialisePagePatches for every page.
+    // The build's steps in the order they run. CreatePages is BakePage for
+    // every page, SmoothLightMap, then InitialisePagePatches for every page.
     void CreatePages();
     // Cuts the page's samples from the map and bakes its part of the light map.
     void BakePage(int i, int j);
+    // Softens the light map of the whole terrain at once, once every page is
+    // baked: a page's border samples see their neighbours on the next page,
+    // so page borders show no seam; the terrain's outer edge repeats itself.
+    void SmoothLightMap();
     // Variance trees and boxes of the page's 256 patches.
     void InitialisePagePatches(int i, int j);
     void LinkPatches();

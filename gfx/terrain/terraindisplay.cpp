@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
@@ -15,6 +16,10 @@ namespace
 {
 
 constexpr int kPatchesPerQuadrantSide = kPatchesPerPageSide / 2;
+constexpr float kWaveStep = 0.0008f;
+constexpr float kWaveBound = 0.25f;
+// The highest the wave lifts the water: it turns once past the bound.
+constexpr float kWaveCrest = kWaveBound + kWaveStep;
 
 template <typename T>
 void ReleaseCom(T*& object)
@@ -124,6 +129,8 @@ void CTerrainDisplay::ReleasePage(Page& page)
     page.sets.clear();
     page.waterVertices.clear();
     page.waterIndices.clear();
+    page.waterQuadGround.clear();
+    page.waterDrawIndices.clear();
 }
 
 void CTerrainDisplay::ReleasePages()
@@ -305,8 +312,25 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
         const PageFileData& data = *pages[index];
         page.waterVertices.reserve(4 * kPatches);
         page.waterIndices.reserve(6 * kPatches);
+        page.waterBox[0] = page.waterBox[1] = 1e30f;
+        page.waterBox[2] = page.waterBox[3] = -1e30f;
+        page.waterQuadGround.clear();
+        page.waterQuadGround.reserve(kPatches);
+        page.waterDrawIndices.clear();
+        page.waterDrawIndices.reserve(6 * kPatches);
+        page.waterIndicesLimit = std::numeric_limits<float>::quiet_NaN();
         for (const PatchRecord& patch : data.patches)
         {
+            // Both levels of detail join vertices of the patch's own range,
+            // so its ground lies nowhere below the lowest of them.
+            float ground = -std::numeric_limits<float>::infinity();
+            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex && patch.maxVertex < data.vertices.size())
+            {
+                ground = std::numeric_limits<float>::infinity();
+                for (std::uint32_t v = patch.minVertex; v <= patch.maxVertex; ++v)
+                    ground = std::min(ground, data.vertices[v].y);
+            }
+            page.waterQuadGround.push_back(ground);
             const auto k = static_cast<std::uint16_t>(page.waterVertices.size());
             for (std::uint16_t offset : {0, 3, 1, 0, 1, 2})
                 page.waterIndices.push_back(static_cast<std::uint16_t>(k + offset));
@@ -314,10 +338,26 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
             {
                 vertex.x += static_cast<float>(patch.patchX) + static_cast<float>(data.pageX);
                 vertex.z += static_cast<float>(patch.patchZ) + static_cast<float>(data.pageZ);
+                page.waterBox[0] = std::min(page.waterBox[0], vertex.x);
+                page.waterBox[1] = std::min(page.waterBox[1], vertex.z);
+                page.waterBox[2] = std::max(page.waterBox[2], vertex.x);
+                page.waterBox[3] = std::max(page.waterBox[3], vertex.z);
                 page.waterVertices.push_back(vertex);
             }
         }
     }
+}
+
+void CTerrainDisplay::ChooseWaterQuads(Page& page, float limit)
+{
+    if (page.waterIndicesLimit == limit)
+        return;
+    page.waterIndicesLimit = limit;
+    page.waterDrawIndices.clear();
+    for (std::size_t quad = 0; quad < page.waterQuadGround.size(); ++quad)
+        if (page.waterQuadGround[quad] <= limit)
+            page.waterDrawIndices.insert(page.waterDrawIndices.end(), page.waterIndices.begin() + 6 * quad,
+                                         page.waterIndices.begin() + 6 * (quad + 1));
 }
 
 void CTerrainDisplay::ApplyFilter(int filterMode)
@@ -361,6 +401,11 @@ int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPag
     device->SetVertexShaderConstantF(19, light, 1);
     m_host->ActivatePShader(0);
     m_host->ActivateVShader(0);
+    // The page texture spans its page exactly once: repeating it would blend
+    // each border texel with the opposite border and draw a seam along every
+    // page border. The base textures of stages 1 to 3 repeat.
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &m_host->GetViewMatrix(), &m_host->GetProjectionMatrix());
 
@@ -437,10 +482,10 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
     IDirect3DDevice9* device = m_host->GetDevice();
     if (device == nullptr)
         return 0;
-    water.waveOffset += water.rising ? 0.0008f : -0.0008f;
-    if (water.waveOffset > 0.25f)
+    water.waveOffset += water.rising ? kWaveStep : -kWaveStep;
+    if (water.waveOffset > kWaveBound)
         water.rising = false;
-    else if (water.waveOffset < -0.25f)
+    else if (water.waveOffset < -kWaveBound)
         water.rising = true;
     const float height = water.level * settings.heightScale + water.waveOffset;
     D3DXMATRIX world;
@@ -482,15 +527,39 @@ int CTerrainDisplay::RenderWater(WaterState& water, const DisplaySettings& setti
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 
+    // Each page's water is a flat square at the water height: those outside
+    // the frustum cost nothing, as the ground's quadrants do.
+    m_host->GetFrustum(m_frustum);
+    m_counts.waterPagesCulled = 0;
+    m_counts.waterTriangles = 0;
     int result = 0;
-    for (const Page& page : m_pages)
+    for (int index = 0; index < kPages; ++index)
     {
+        Page& page = m_pages[index];
         if (page.waterIndices.empty())
             continue;
-        const UINT triangles = static_cast<UINT>(page.waterIndices.size() / 3);
+        ZetAabb box;
+        box.min = ZetVector(page.waterBox[0] * settings.stretch, height, page.waterBox[1] * settings.stretch);
+        box.max = ZetVector(page.waterBox[2] * settings.stretch, height, page.waterBox[3] * settings.stretch);
+        if (box.Cull(m_frustum, 6) == ZET_CULLED)
+        {
+            ++m_counts.waterPagesCulled;
+            continue;
+        }
+        // Water wholly under the ground would be shaded and then hidden by
+        // it: the quads drawn are those whose ground reaches down to the
+        // wave's crest, chosen again only when the water or terrain moves.
+        ChooseWaterQuads(page, settings.heightScale > 0.0f
+                                   ? (water.level * settings.heightScale + kWaveCrest - settings.positionY) /
+                                         settings.heightScale
+                                   : std::numeric_limits<float>::infinity());
+        if (page.waterDrawIndices.empty())
+            continue;
+        const UINT triangles = static_cast<UINT>(page.waterDrawIndices.size() / 3);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(page.waterVertices.size()),
-                                       triangles, page.waterIndices.data(), D3DFMT_INDEX16,
+                                       triangles, page.waterDrawIndices.data(), D3DFMT_INDEX16,
                                        page.waterVertices.data(), kTerrainVertexBytes);
+        m_counts.waterTriangles += static_cast<int>(triangles);
         result = static_cast<int>(triangles);
     }
     device->SetTexture(0, nullptr);

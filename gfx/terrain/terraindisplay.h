@@ -62,6 +62,10 @@ struct RenderCounts
     int drawCalls = 0;
     int quadrantsCulled = 0;
     int patchesCulled = 0;
+    // Of the last RenderWater: pages outside the frustum, and the water
+    // triangles drawn in all pages.
+    int waterPagesCulled = 0;
+    int waterTriangles = 0;
 };
 
 class CTerrainDisplay
@@ -138,7 +142,17 @@ private:
         std::vector<TextureSet> sets;
         std::vector<TerrainVertex> waterVertices;
         std::vector<std::uint16_t> waterIndices;
+        // x and z extent of the water mesh in samples: min x, min z, max x, max z.
+        float waterBox[4] = {};
+        // The lowest raw ground height under each water quad, and the quads
+        // not wholly under the ground for the highest water reached at
+        // waterIndicesLimit (raw height; NaN: to be chosen again).
+        std::vector<float> waterQuadGround;
+        std::vector<std::uint16_t> waterDrawIndices;
+        float waterIndicesLimit = 0.0f;
     };
+    // Chooses the page's water quads to draw for the water's top at limit.
+    static void ChooseWaterQuads(Page& page, float limit);
 
     void ReleasePage(Page& page);
     bool WriteVertices(int index, const PageFileData& page);

@@ -121,6 +121,8 @@ int CSampleHost::Run(const wchar_t* title, const SSampleCallbacks& callbacks)
     m_device->SetCallbackMsgProc(&OnMessage);
     if (callbacks.keyboard != nullptr)
         m_device->SetCallbackKeyboard(callbacks.keyboard);
+    if (callbacks.mouse != nullptr)
+        m_device->SetCallbackMouse(callbacks.mouse, true);
     if (FAILED(m_device->CreateMainWindow(title, GetModuleHandleA(nullptr), nullptr, nullptr, 0, 0)) ||
         m_device->CreateDevice(true, m_width, m_height, 0) != ZET_OK)
     {

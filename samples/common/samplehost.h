@@ -25,6 +25,8 @@ struct SSampleCallbacks
     ZetCallbackKeyboard keyboard = nullptr;
     // Every window message, after the host's own handling.
     ZetCallbackMsgProc message = nullptr;
+    // Called for mouse moves too, not only for buttons.
+    ZetCallbackMouse mouse = nullptr;
 };
 
 class CSampleHost

@@ -1,52 +1,60 @@
 // terrainview: flies the free camera over a terrain drawn by the graphics
-// device's terrain manager.
+// device's terrain manager, in perspective.
 //
 //   terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low]
-//               [--nowater] [--grid] [--wireframe] [framework switches]
+//               [--nowater] [--water LEVEL] [--grid] [--wireframe]
+//               [framework switches]
 //
-// Without a script the default terrain of the run tree is shown. The view
-// is the device's screen projection, one world unit per pixel, so the
-// camera looks down on the ground by default.
+// Without a script the default terrain of the run tree is shown. The camera
+// starts high over the land looking down ahead, so the far hills stay out of
+// view: the whole land at the high level of detail is millions of triangles.
 //
-// Keys: W/S forward and back, A/D sideways, R/F up and down, the arrow keys
-// turn; 1 wireframe, 2 level of detail, 3 water, 4 grid overlay, G walk on
-// the ground. Dragging with the right mouse button turns too. Escape quits.
+// Keys: W/S fly forward and back along the view, A/D step sideways, R/F
+// climb and sink, the arrow keys turn; 1 wireframe, 2 level of detail,
+// 3 water, 4 grid overlay, G walk on the ground (W/S then walk level and the
+// eye stays above the ground). Dragging with the right mouse button turns.
+// Escape quits.
 //
-// At the end it prints the frames drawn, frames per second and triangles
-// per frame on standard output.
+// Each toggle and the end of the run are reported on standard output: the
+// frames drawn, frames per second, triangles per frame, the time inside the
+// terrain's Render and the processor time of all threads per frame, then
+// where the camera ended and where it looked.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "d3dx/d3dx9.h"
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterrainmanager.h"
-#include "win32/headless.h"
+#include "samples/common/samplehost.h"
 #include "win32/windows.h"
 
 namespace
 {
 
-using CreateFunction = HRESULT (*)(HINSTANCE, IZetGFXDevice**);
-using ReleaseFunction = HRESULT (*)(IZetGFXDevice**);
-
-constexpr float kMoveSpeed = 400.0f; // world units per second
-constexpr float kTurnSpeed = 1.2f;   // radians per second
-constexpr float kWalkHeight = 60.0f; // eye above the ground when walking
+constexpr float kMoveSpeed = 600.0f;  // world units per second
+constexpr float kTurnSpeed = 1.2f;    // radians per second
+constexpr float kMouseTurn = 0.005f;  // radians per pixel dragged
+constexpr float kWalkHeight = 60.0f;  // eye above the ground when walking
+constexpr float kFieldOfView = D3DX_PI / 4.0f;
+constexpr float kNearPlane = 4.0f;
+constexpr float kFarPlane = 16000.0f; // the default terrain is 8192 units wide
 
 struct Options
 {
     std::string script = "Media/Terrain/t0001.ss";
-    bool eyeGiven = false;
-    ZetVector eye{1024.0f, 1000.0f, 1024.0f};
-    ZetVector look{1024.0f, 0.0f, 1024.5f};
+    ZetVector eye{2000.0f, 1200.0f, 2000.0f};
+    ZetVector look{2800.0f, 0.0f, 2800.0f};
     bool walk = false;
     bool low = false;
     bool water = true;
+    bool waterLevelGiven = false;
+    float waterLevel = 0.0f;
     bool grid = false;
     bool wireframe = false;
 };
@@ -58,6 +66,8 @@ struct Viewer
     Options options;
     int font = -1;
     bool loaded = false;
+    int width = 1024;
+    int height = 768;
     bool keys[256] = {};
     int lastMouseX = -1;
     int lastMouseY = -1;
@@ -68,10 +78,15 @@ struct Viewer
     long long triangles = 0;
     std::chrono::steady_clock::time_point firstFrameEnd;
     double seconds = 0.0;
+    // Processor time of all the process's threads over the same span: on a
+    // machine shared with other work it says more than the frame rate.
+    std::clock_t firstFrameClock = 0;
+    double cpuSeconds = 0.0;
     double renderSeconds = 0.0;
     int lastTriangles = 0;
-    // The eye and the ground under it at the last frame.
+    // The camera and the ground under it at the last frame.
     ZetVector eye{0.0f, 0.0f, 0.0f};
+    ZetVector lookAt{0.0f, 0.0f, 0.0f};
     float ground = 0.0f;
 };
 Viewer g_viewer;
@@ -86,6 +101,12 @@ bool ParseVector(const char* text, ZetVector& out)
     return true;
 }
 
+void Report(const char* what, bool on)
+{
+    std::printf("terrainview: %s %s\n", what, on ? "on" : "off");
+    std::fflush(stdout);
+}
+
 // Points the camera from eye towards look.
 void PlaceCamera(IZetCamController* camera, const ZetVector& eye, const ZetVector& look)
 {
@@ -93,10 +114,13 @@ void PlaceCamera(IZetCamController* camera, const ZetVector& eye, const ZetVecto
     // horizontal forward first, then yaw and pitch towards the target.
     camera->SetPosition(eye);
     const ZetVector was = camera->GetLookAt() - camera->GetPosition();
-    const float wasYaw = std::atan2(was.x, was.z);
-    const float wasPitch = std::atan2(was.y, std::sqrt(was.x * was.x + was.z * was.z));
-    camera->Turn(0.0f, -wasPitch);
-    camera->Turn(-wasYaw, 0.0f);
+    if (was.x != 0.0f || was.y != 0.0f || was.z != 0.0f)
+    {
+        const float wasYaw = std::atan2(was.x, was.z);
+        const float wasPitch = std::atan2(was.y, std::sqrt(was.x * was.x + was.z * was.z));
+        camera->Turn(0.0f, -wasPitch);
+        camera->Turn(-wasYaw, 0.0f);
+    }
     const ZetVector to = look - eye;
     const float yaw = std::atan2(to.x, to.z);
     const float pitch = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z));
@@ -105,11 +129,15 @@ void PlaceCamera(IZetCamController* camera, const ZetVector& eye, const ZetVecto
     camera->UpdateView(0.0f);
 }
 
+float GroundUnder(const ZetVector& eye)
+{
+    IZetTerrainManager* terrain = g_viewer.terrain;
+    return terrain->GetHeight(eye.x, eye.z, nullptr) + terrain->GetPosition().y;
+}
+
 HRESULT OnCreated(int, int)
 {
     Viewer& v = g_viewer;
-    if (v.device->CreateManagers(nullptr) != 0)
-        return E_FAIL;
     v.device->CreateFont(16, 0, 700, false, L"ARIAL", &v.font);
     v.terrain = v.device->GetTerrainManager();
     if (v.terrain == nullptr)
@@ -123,44 +151,50 @@ HRESULT OnCreated(int, int)
         return E_FAIL;
     }
     v.terrain->SetLowDetail(v.options.low ? 1 : 0);
+    if (v.options.waterLevelGiven)
+        v.terrain->SetWaterLevel(v.options.waterLevel);
     if (IZetCamController* camera = v.device->GetCamera(); camera != nullptr)
         PlaceCamera(camera, v.options.eye, v.options.look);
+    std::printf("terrainview: showing %s\n", v.options.script.c_str());
+    std::fflush(stdout);
     return S_OK;
 }
 
 HRESULT OnReset(int width, int height)
 {
-    g_viewer.device->OnResetDevice(width, height);
+    g_viewer.width = width;
+    g_viewer.height = height;
     g_viewer.device->SetFillMode(g_viewer.options.wireframe ? 0 : 1);
     return S_OK;
-}
-
-void OnLost()
-{
-    g_viewer.device->OnLostDevice();
 }
 
 void OnFrameMove(double, float elapsed)
 {
     Viewer& v = g_viewer;
     IZetCamController* camera = v.device->GetCamera();
-    if (camera == nullptr)
+    if (camera == nullptr || v.terrain == nullptr)
         return;
     const float step = kMoveSpeed * elapsed;
     const auto down = [&](int key) { return v.keys[key & 0xFF]; };
-    ZetVector move(0.0f, 0.0f, 0.0f);
+    float forward = 0.0f;
     if (down('W'))
-        move.z += step;
+        forward += step;
     if (down('S'))
-        move.z -= step;
+        forward -= step;
+    ZetVector move(0.0f, 0.0f, 0.0f);
     if (down('A'))
-        move.x += step;
-    if (down('D'))
         move.x -= step;
+    if (down('D'))
+        move.x += step;
     if (down('R'))
         move.y += step;
     if (down('F'))
         move.y -= step;
+    // Walking keeps to the horizontal; flying follows the view, pitch and all.
+    if (v.options.walk)
+        move.z += forward;
+    else if (forward != 0.0f)
+        camera->TurnAndAdvance(0.0f, 0.0f, forward);
     if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f)
         camera->Move(move);
     const float turn = kTurnSpeed * elapsed;
@@ -177,12 +211,13 @@ void OnFrameMove(double, float elapsed)
     if (yaw != 0.0f || pitch != 0.0f)
         camera->Turn(yaw, pitch);
     v.eye = camera->GetPosition();
-    v.ground = v.terrain->GetHeight(v.eye.x, v.eye.z, nullptr) + v.terrain->GetPosition().y;
+    v.ground = GroundUnder(v.eye);
     if (v.options.walk)
     {
         camera->Move(ZetVector(0.0f, v.ground + kWalkHeight - v.eye.y, 0.0f));
         v.eye = camera->GetPosition();
     }
+    v.lookAt = camera->GetLookAt();
     camera->UpdateView(0.0f);
 }
 
@@ -191,55 +226,79 @@ void OnFrameRender(double, float elapsed)
     Viewer& v = g_viewer;
     if (FAILED(v.device->BeginRendering(true, true, false)))
         return;
+    // The device keeps its screen projection for the text; the land is seen
+    // in perspective and the screen projection comes back for the overlay.
+    IDirect3DDevice9* d3d = v.device->GetDevice();
+    D3DXMATRIX screen;
+    D3DXMATRIX perspective;
+    d3d->GetTransform(D3DTS_PROJECTION, &screen);
+    D3DXMatrixPerspectiveFovLH(&perspective, kFieldOfView,
+                               static_cast<float>(v.width) / static_cast<float>(v.height > 0 ? v.height : 1),
+                               kNearPlane, kFarPlane);
+    d3d->SetTransform(D3DTS_PROJECTION, &perspective);
     ZetVector origin(0.0f, 0.0f, 0.0f);
     const auto renderStart = std::chrono::steady_clock::now();
     v.lastTriangles = v.terrain->Render(&origin, 0, 0, v.options.grid, 2);
     v.renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
     if (v.options.water)
         v.terrain->RenderWater(0, elapsed);
+    d3d->SetTransform(D3DTS_PROJECTION, &screen);
     if (v.font >= 0)
     {
-        const ZetVector eye = v.device->GetCamera()->GetPosition();
         v.device->QueueText(v.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f, "%.1f fps, %d triangles", v.device->GetFPS(),
                             v.lastTriangles);
-        v.device->QueueText(v.font, 10, 30, 0, 1.0f, 1.0f, 0.6f, 1.0f, "eye %.0f, %.0f, %.0f%s%s%s", eye.x, eye.y,
-                            eye.z, v.options.low ? ", low detail" : "", v.options.walk ? ", walking" : "",
-                            v.options.wireframe ? ", wireframe" : "");
+        v.device->QueueText(v.font, 10, 30, 0, 1.0f, 1.0f, 0.6f, 1.0f, "eye %.0f, %.0f, %.0f%s%s%s%s%s", v.eye.x,
+                            v.eye.y, v.eye.z, v.options.low ? ", low detail" : "", v.options.walk ? ", walking" : "",
+                            v.options.wireframe ? ", wireframe" : "", v.options.water ? "" : ", no water",
+                            v.options.grid ? ", grid" : "");
+        v.device->QueueText(v.font, 10, 50, 0, 0.8f, 0.8f, 0.8f, 1.0f,
+                            "W/S/A/D/R/F move, arrows or right drag turn, 1 wire, 2 detail, 3 water, 4 grid, "
+                            "G walk");
     }
     v.device->Render2D();
     v.device->EndRendering();
     ++v.frames;
     v.triangles += v.lastTriangles;
     const auto now = std::chrono::steady_clock::now();
+    const std::clock_t clock = std::clock();
     if (v.frames == 1)
+    {
         v.firstFrameEnd = now;
+        v.firstFrameClock = clock;
+    }
     v.seconds = std::chrono::duration<double>(now - v.firstFrameEnd).count();
+    v.cpuSeconds = static_cast<double>(clock - v.firstFrameClock) / CLOCKS_PER_SEC;
 }
 
 void OnKeyboard(UINT key, bool keyDown, bool)
 {
     Viewer& v = g_viewer;
     v.keys[key & 0xFF] = keyDown;
-    if (!keyDown)
+    if (!keyDown || v.terrain == nullptr)
         return;
     switch (key)
     {
     case '1':
         v.options.wireframe = !v.options.wireframe;
         v.device->SetFillMode(v.options.wireframe ? 0 : 1);
+        Report("wireframe", v.options.wireframe);
         break;
     case '2':
         v.options.low = !v.options.low;
         v.terrain->SetLowDetail(v.options.low ? 1 : 0);
+        Report("low detail", v.options.low);
         break;
     case '3':
         v.options.water = !v.options.water;
+        Report("water", v.options.water);
         break;
     case '4':
         v.options.grid = !v.options.grid;
+        Report("grid", v.options.grid);
         break;
     case 'G':
         v.options.walk = !v.options.walk;
+        Report("walking", v.options.walk);
         break;
     case VK_ESCAPE:
         v.device->Shutdown();
@@ -252,18 +311,11 @@ void OnKeyboard(UINT key, bool keyDown, bool)
 void OnMouse(bool, bool right, bool, bool, bool, int, int x, int y)
 {
     Viewer& v = g_viewer;
-    if (right && v.lastMouseX >= 0)
-        v.device->GetCamera()->Turn(static_cast<float>(x - v.lastMouseX) * 0.005f,
-                                    static_cast<float>(v.lastMouseY - y) * 0.005f);
+    if (right && v.lastMouseX >= 0 && v.device->GetCamera() != nullptr)
+        v.device->GetCamera()->Turn(static_cast<float>(x - v.lastMouseX) * kMouseTurn,
+                                    static_cast<float>(v.lastMouseY - y) * kMouseTurn);
     v.lastMouseX = right ? x : -1;
     v.lastMouseY = right ? y : -1;
-}
-
-LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)
-{
-    if (message == WM_DESTROY)
-        g_viewer.device->Shutdown();
-    return 0;
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -279,7 +331,18 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "terrainview: %s needs X,Y,Z\n", arg.c_str());
                 return false;
             }
-            options.eyeGiven = options.eyeGiven || arg == "--eye";
+            ++i;
+        }
+        else if (arg == "--water")
+        {
+            char* end = nullptr;
+            options.waterLevel = i + 1 < argc ? std::strtof(argv[i + 1], &end) : 0.0f;
+            if (end == nullptr || end == argv[i + 1] || *end != '\0')
+            {
+                std::fprintf(stderr, "terrainview: --water needs a level\n");
+                return false;
+            }
+            options.waterLevelGiven = true;
             ++i;
         }
         else if (arg == "--walk")
@@ -295,11 +358,17 @@ bool ParseArguments(int argc, char** argv, Options& options)
         else if (arg == "--help")
         {
             std::printf("terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low] [--nowater] "
-                        "[--grid] [--wireframe] [framework switches]\n");
+                        "[--water LEVEL] [--grid] [--wireframe] [framework switches]\n");
             std::exit(0);
         }
         else if (!arg.empty() && arg[0] != '-')
             options.script = std::filesystem::absolute(arg).string();
+    }
+    const ZetVector to = options.look - options.eye;
+    if (to.x == 0.0f && to.y == 0.0f && to.z == 0.0f)
+    {
+        std::fprintf(stderr, "terrainview: --look must differ from --eye\n");
+        return false;
     }
     return true;
 }
@@ -311,52 +380,38 @@ int main(int argc, char** argv)
     Options& options = g_viewer.options;
     if (!ParseArguments(argc, argv, options))
         return 2;
-    // The run tree's media are named relative to the program's folder.
-    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe").parent_path();
-    std::filesystem::current_path(program);
+    CSampleHost& host = SampleHost();
+    if (!host.Load())
+        return 1;
     if (!std::filesystem::exists(options.script))
     {
         std::fprintf(stderr, "terrainview: no terrain script %s\n", options.script.c_str());
+        host.Release();
         return 1;
     }
-
-    HMODULE library = LoadLibraryA("Zet_DX.dll");
-    const auto create = library != nullptr ? reinterpret_cast<CreateFunction>(GetProcAddress(library, "CreateGFXDevice")) : nullptr;
-    const auto release = library != nullptr ? reinterpret_cast<ReleaseFunction>(GetProcAddress(library, "ReleaseGFXDevice")) : nullptr;
-    if (create == nullptr || release == nullptr || FAILED(create(GetModuleHandleA(nullptr), &g_viewer.device)))
-    {
-        std::fprintf(stderr, "terrainview: cannot load the graphics library Zet_DX\n");
+    g_viewer.device = host.Device();
+    const float sky[4] = {0.45f, 0.6f, 0.8f, 1.0f};
+    g_viewer.device->SetClearColor(sky);
+    SSampleCallbacks callbacks;
+    callbacks.created = &OnCreated;
+    callbacks.reset = &OnReset;
+    callbacks.move = &OnFrameMove;
+    callbacks.render = &OnFrameRender;
+    callbacks.keyboard = &OnKeyboard;
+    callbacks.mouse = &OnMouse;
+    const int result = host.Run(L"terrainview", callbacks);
+    if (!g_viewer.loaded)
         return 1;
-    }
-    IZetGFXDevice* device = g_viewer.device;
-    device->SetCallbackDeviceCreated(&OnCreated);
-    device->SetCallbackDeviceReset(&OnReset);
-    device->SetCallbackDeviceLost(&OnLost);
-    device->SetCallbackFrameMove(&OnFrameMove);
-    device->SetCallbackFrameRender(&OnFrameRender);
-    device->SetCallbackKeyboard(&OnKeyboard);
-    device->SetCallbackMouse(&OnMouse, true);
-    device->SetCallbackMsgProc(&OnMsg);
-
-    int result = 1;
-    if (device->CreateMainWindow(L"terrainview", GetModuleHandleA(nullptr), nullptr, nullptr, CW_USEDEFAULT,
-                                 CW_USEDEFAULT) == 0 &&
-        device->CreateDevice(true, 1024, 768, 0) == 0 && g_viewer.loaded)
-    {
-        const float sky[4] = {0.45f, 0.6f, 0.8f, 1.0f};
-        device->SetClearColor(sky);
-        device->MainLoop(nullptr);
-        result = device->GetExitCode();
-        const Viewer& v = g_viewer;
-        const double fps = v.seconds > 0.0 ? static_cast<double>(v.frames - 1) / v.seconds : 0.0;
-        std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame\n",
-                    v.frames, fps, v.frames > 0 ? v.triangles / v.frames : 0,
-                    v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0);
-        // The device and its terrain are gone by now; the last frame's figures remain.
-        std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f\n", v.eye.x, v.eye.y, v.eye.z,
-                    v.ground);
-    }
-    device->Shutdown();
-    release(&g_viewer.device);
+    // The device and its terrain are gone by now; the last frame's figures remain.
+    const Viewer& v = g_viewer;
+    const double fps = v.seconds > 0.0 ? static_cast<double>(v.frames - 1) / v.seconds : 0.0;
+    std::printf("terrainview: %lld frames, %.1f fps, %lld triangles per frame, %.3f ms in Render per frame, "
+                "%.1f ms processor time per frame\n",
+                v.frames, fps, v.frames > 0 ? v.triangles / v.frames : 0,
+                v.frames > 0 ? 1000.0 * v.renderSeconds / static_cast<double>(v.frames) : 0.0,
+                v.frames > 1 ? 1000.0 * v.cpuSeconds / static_cast<double>(v.frames - 1) : 0.0);
+    const ZetVector view = v.lookAt - v.eye;
+    std::printf("terrainview: eye at %.1f, %.1f, %.1f over ground at %.1f, looking along %.3f, %.3f, %.3f\n",
+                v.eye.x, v.eye.y, v.eye.z, v.ground, view.x, view.y, view.z);
     return result;
 }

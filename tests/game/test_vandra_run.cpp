@@ -23,6 +23,7 @@
 #include "game/balls/ballfield.h"
 #include "game/measures/sweep.h"
 #include "game/measures/sweepchart.h"
+#include "support/runtree.h"
 #include "support/tempfolder.h"
 #include "win32/crt.h"
 
@@ -142,31 +143,6 @@ std::vector<SBallSpot> SimulatedSprites(int lastFrame)
             &spots);
     }
     return spots;
-}
-
-// A copy of the run tree the program lives in, for runs that damage its
-// media: the shared tree stays as the other tests expect it. Pictures and
-// logs of earlier runs are left behind.
-fs::path CopyRunTree(const fs::path& bin, const fs::path& into)
-{
-    const fs::path root = bin.parent_path();
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-    {
-        const fs::path relative = fs::relative(it->path(), root);
-        // The game draws no terrain: its media are large and stay behind.
-        if (it->is_directory() && (it->path().filename() == "Screenshots" || it->path().filename() == "Terrain"))
-        {
-            it.disable_recursion_pending();
-            continue;
-        }
-        std::error_code ignored; // files other runs remove meanwhile
-        if (it->is_directory())
-            fs::create_directories(into / relative, ignored);
-        else if (it->path().extension() != ".log" && it->path().extension() != ".html" &&
-                 it->path().extension() != ".lock")
-            fs::copy_file(it->path(), into / relative, ignored);
-    }
-    return into / fs::relative(bin, root);
 }
 
 class VandraRun : public ::testing::Test
@@ -302,7 +278,7 @@ TEST_F(VandraRun, HeadlessWithoutAFrameCountShowsAFewSecondsAndSaysWhereThePictu
 // under a PNG name): the game runs on and its log names the file.
 TEST_F(VandraRun, ADamagedBallPictureIsLoggedAndTheRunGoesOn)
 {
-    const fs::path bin = CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
+    const fs::path bin = zet_test::CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
     {
         std::ofstream damaged(bin.parent_path() / "media" / "Grid.png", std::ios::binary | std::ios::trunc);
         damaged << "P6\n16384 16384\n65535\n";
@@ -319,7 +295,7 @@ TEST_F(VandraRun, StartsWithTheUnitLibraryAndReportsNothingAboutIt)
 {
     // A run tree of its own: other runs side by side rewrite the logs next to
     // the shared program.
-    const fs::path bin = CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
+    const fs::path bin = zet_test::CopyRunTree(m_Bin, m_Elsewhere.Path() / "run");
     const SRun run = RunVandra("-headless -quitafterframe:3", true, bin / "Vandra");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("KxDev"), std::string::npos) << run.output;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/programrun.h"
+#include "support/runtree.h"
 #include "support/tempfolder.h"
 
 namespace zet_test
@@ -36,10 +37,11 @@ int Count(const SPicture& picture, int top, int bottom, bool (*test)(const unsig
 
 TEST(Animation2DSample, RunsHeadlessAndShowsTheAnimationsOnScreenAndInTheWorld)
 {
-    const fs::path program = SAMPLE_PATH;
-    RunTreeLock lock(program.parent_path());
-    ASSERT_TRUE(lock.Held());
+    // A run tree of its own, started from a foreign folder: runs of other
+    // programs side by side number their screenshots in their own trees.
     TempFolder elsewhere;
+    const fs::path program = CopyRunTree(fs::path(SAMPLE_PATH).parent_path(), elsewhere.Path() / "run") /
+                             fs::path(SAMPLE_PATH).filename();
     const SProgramRun run =
         RunProgram(program, "-headless -constantframetime:0.016 -quitafterframe:60 -screenshotafterframe:60");
     ASSERT_EQ(run.exitCode, 0) << run.output;

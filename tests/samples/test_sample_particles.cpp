@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "support/programrun.h"
+#include "support/runtree.h"
 #include "support/tempfolder.h"
 
 namespace zet_test
@@ -30,10 +31,11 @@ int Count(const SPicture& picture, int left, int top, int right, int bottom, Tes
 
 TEST(ParticlesSample, RunsHeadlessAndShowsFountainFireAndSmoke)
 {
-    const fs::path program = SAMPLE_PATH;
-    RunTreeLock lock(program.parent_path());
-    ASSERT_TRUE(lock.Held());
-    TempFolder elsewhere; // started from a foreign folder
+    // A run tree of its own, started from a foreign folder: runs of other
+    // programs side by side number their screenshots in their own trees.
+    TempFolder elsewhere;
+    const fs::path program = CopyRunTree(fs::path(SAMPLE_PATH).parent_path(), elsewhere.Path() / "run") /
+                             fs::path(SAMPLE_PATH).filename();
     const SProgramRun run =
         RunProgram(program, "-headless -constantframetime:0.016 -quitafterframe:90 -screenshotafterframe:90");
     ASSERT_EQ(run.exitCode, 0) << run.output;

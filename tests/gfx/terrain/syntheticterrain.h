@@ -91,19 +91,29 @@ inline PageFileData MakePage(int i, int j)
     return page;
 }
 
-inline void WritePng(const std::string& name, int width, int height, DWORD argb)
+// A picture whose pixel (x, y) is argbAt(x, y).
+template <typename Colour>
+void WritePng(const std::string& name, int width, int height, Colour argbAt)
 {
     std::vector<BYTE> rgba(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t k = 0; k < rgba.size(); k += 4)
-    {
-        rgba[k] = static_cast<BYTE>(argb >> 16);
-        rgba[k + 1] = static_cast<BYTE>(argb >> 8);
-        rgba[k + 2] = static_cast<BYTE>(argb);
-        rgba[k + 3] = static_cast<BYTE>(argb >> 24);
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const DWORD argb = argbAt(x, y);
+            const std::size_t k = (static_cast<std::size_t>(y) * width + x) * 4;
+            rgba[k] = static_cast<BYTE>(argb >> 16);
+            rgba[k + 1] = static_cast<BYTE>(argb >> 8);
+            rgba[k + 2] = static_cast<BYTE>(argb);
+            rgba[k + 3] = static_cast<BYTE>(argb >> 24);
+        }
     std::unique_ptr<corona::Image> image(
         CorCreateImageWithPixels(width, height, corona::PF_R8G8B8A8, rgba.data()));
     ASSERT_TRUE(image && CorSaveImage(name.c_str(), corona::FF_PNG, image.get())) << name;
+}
+
+inline void WritePng(const std::string& name, int width, int height, DWORD argb)
+{
+    WritePng(name, width, height, [argb](int, int) { return argb; });
 }
 
 // Page textures: page (0, 0) all red (base texture 1), page (1, 0) all blue

@@ -4,6 +4,7 @@
 // neighbouring patches at either level of detail).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -155,6 +156,26 @@ TEST(TerrainLight, SmoothingKeepsConstantAreasAndDarkensTheFirstRowAndColumn)
     EXPECT_EQ(wide[kSide + 8 + 8 * 3 * kSide], 200);
     EXPECT_EQ(wide[0 + 8 * 3 * kSide], 200) << "left of the region stays untouched";
     EXPECT_LT(wide[kSide + 0 + 8 * 3 * kSide], 200);
+
+    // Repeating the edge keeps a constant region constant up to its border.
+    SmoothPass(source.data(), kSide, dest.data(), kSide, kSide, SmoothEdge::Repeat);
+    EXPECT_EQ(std::count(dest.begin(), dest.end(), 200), kSide * kSide);
+}
+
+TEST(TerrainLight, FlatTerrainIsLitEvenlyAcrossPageBorders)
+{
+    TerrainBuildSettings settings = TestSettings();
+    settings.lightDirection = ZetVector(-10.0f, -10.0f, 10.0f);
+    TerrainBuilder builder(FlatMap(2048, 90), 2048, settings, nullptr);
+    builder.CreatePages();
+    const std::vector<std::uint8_t>& light = builder.LightMap();
+    const std::size_t row = 2 * 1025;
+    int uneven = 0;
+    for (std::size_t z = 0; z <= 2048; ++z)
+        for (std::size_t x = 0; x <= 2048; ++x)
+            if (light[x + z * row] != 148 && ++uneven <= 5)
+                ADD_FAILURE() << "light " << int(light[x + z * row]) << " at sample (" << x << ", " << z << ")";
+    EXPECT_EQ(uneven, 0);
 }
 
 TEST(TrianglePool, ValidatorCatchesATJunction)

@@ -164,6 +164,25 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
 }
 
+TEST_F(TerrainDisplay, PageTexturesDoNotRepeatAcrossThePageBorders)
+{
+    WriteSyntheticTerrain(1);
+    // Page (0, 0): the left half of its blend map red (base texture 1,
+    // green), the right half black (base texture 0, red).
+    WritePng("syn00.png", 16, 16, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF000000u; });
+    ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
+    // Within the last half texel of either border the sampler must not reach
+    // for the texel of the opposite border.
+    Frame(900, 100);
+    const DWORD right = Pixel(120, 64); // x = 1020
+    EXPECT_LE(Green(right), 4) << std::hex << right;
+    EXPECT_GT(Red(right), 100) << std::hex << right;
+    Frame(-100, 100);
+    const DWORD left = Pixel(104, 64); // x = 4
+    EXPECT_LE(Red(left), 4) << std::hex << left;
+    EXPECT_GT(Green(left), 100) << std::hex << left;
+}
+
 TEST_F(TerrainDisplay, AResetDeviceStillDrawsTheTerrain)
 {
     Load(1);
@@ -216,7 +235,7 @@ TEST_F(TerrainDisplay, HeightIsFoundOnTheRampWithItsNormal)
     EXPECT_NEAR(m_terrain->GetHeight(201.0f, 600.0f, nullptr), 1.5f * 100.5f / 32.0f, 1e-3f);
 }
 
-TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnly)
+TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnlyAndIsCulledPerPage)
 {
     // Water level 40 lies at x = 1280 on the ramp: the view spans 1180..1436.
     for (int frames : {0, 1})
@@ -227,6 +246,11 @@ TEST_F(TerrainDisplay, WaterCoversGroundBelowItsLevelOnly)
         const DWORD groundLow = Pixel(50, 64);
         const DWORD groundHigh = Pixel(200, 64);
         Frame(1180, 100, true);
+        // Only page (1, 0) lies in view; the water of the others is culled.
+        // Of its quads, those over ground wholly above the water's crest are
+        // left out: the columns from x = 1344 on (ground 42 and up).
+        EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().waterPagesCulled, 15);
+        EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().waterTriangles, 5 * 16 * 2);
         // Yellow water at alpha 128/255 over the blue ground of page (1, 0);
         // the white water texture leaves its colour as it is.
         const double a = 128.0 / 255.0;
