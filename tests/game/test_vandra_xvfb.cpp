@@ -60,19 +60,40 @@ bool RegionsDiffer(const XwdImage& a, const XwdImage& b, std::uint32_t x0, std::
     return false;
 }
 
-TEST(VandraOnXvfb, ThePanelAndTheSettingsDialogAnswerRealInput)
+// Runs a script that drives Vandra on a virtual X display, in a folder of
+// its own, and leaves its screen grabs there.
+class VandraOnXvfb : public ::testing::Test
 {
-    if (!Have("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed (package xvfb; tools/install-deps.sh installs it)";
-    if (!Have("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-    ASSERT_TRUE(Have("xwd")) << "xwd is missing (package x11-apps; tools/install-deps.sh installs it)";
+protected:
+    void SetUp() override
+    {
+        if (!Have("xvfb-run"))
+            GTEST_SKIP() << "xvfb-run is not installed (package xvfb; tools/install-deps.sh installs it)";
+        if (!Have("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
+        ASSERT_TRUE(Have("xwd")) << "xwd is missing (package x11-apps; tools/install-deps.sh installs it)";
+    }
 
-    zet_test::TempFolder folder;
-    const std::string out = std::filesystem::current_path().string();
-    const std::string command = std::string("timeout 180 xvfb-run -a -s '-screen 0 1280x1024x24' bash '") +
-                                VANDRA_XVFB_SCRIPT + "' '" + VANDRA_PATH + "' '" + out + "' > xvfb.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << zet_test::ReadFile("xvfb.log") << zet_test::ReadFile("vandra.log");
+    // Runs script with Vandra and the folder; false (and the logs in the
+    // failure) when it fails or outlasts seconds.
+    ::testing::AssertionResult RunScript(const char* script, int seconds)
+    {
+        const std::string command = "timeout " + std::to_string(seconds) +
+                                    " xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script + "' '" +
+                                    VANDRA_PATH + "' '" + m_out + "' > xvfb.log 2>&1";
+        if (std::system(command.c_str()) == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << zet_test::ReadFile("xvfb.log") << zet_test::ReadFile("vandra.log");
+    }
+
+    zet_test::TempFolder m_folder;
+    const std::string m_out = std::filesystem::current_path().string();
+};
+
+TEST_F(VandraOnXvfb, ThePanelAndTheSettingsDialogAnswerRealInput)
+{
+    const std::string& out = m_out;
+    ASSERT_TRUE(RunScript(VANDRA_XVFB_SCRIPT, 180));
 
     XwdImage start, unticked, slider, bruteForce, settings, resized;
     for (auto [image, name] : {std::pair{&start, "start"}, std::pair{&unticked, "unticked"},
@@ -135,19 +156,10 @@ int FramePixels(const XwdImage& image, const CFrameGraph::SBox& box)
     return count;
 }
 
-TEST(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
+TEST_F(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
 {
-    if (!Have("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed (package xvfb; tools/install-deps.sh installs it)";
-    if (!Have("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed (tools/install-deps.sh installs it)";
-    ASSERT_TRUE(Have("xwd")) << "xwd is missing (package x11-apps; tools/install-deps.sh installs it)";
-
-    zet_test::TempFolder folder;
-    const std::string out = std::filesystem::current_path().string();
-    const std::string command = std::string("timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' bash '") +
-                                VANDRA_GRAPH_XVFB_SCRIPT + "' '" + VANDRA_PATH + "' '" + out + "' > xvfb.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << zet_test::ReadFile("xvfb.log") << zet_test::ReadFile("vandra.log");
+    const std::string& out = m_out;
+    ASSERT_TRUE(RunScript(VANDRA_GRAPH_XVFB_SCRIPT, 120));
 
     XwdImage hidden, shown, hiddenAgain;
     for (auto [image, name] : {std::pair{&hidden, "hidden"}, std::pair{&shown, "shown"},

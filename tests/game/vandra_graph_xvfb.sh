@@ -6,27 +6,7 @@
 #
 # Leaves OUT_DIR/<step>.xwd for: hidden, shown, hiddenagain.
 set -u
-vandra=$1
-out=$2
-cd "$out" || exit 2
-
-"$vandra" -windowed > "$out/vandra.log" 2>&1 &
-pid=$!
-finish() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
-trap finish EXIT
-
-window=$(timeout 30 xdotool search --sync --name "Kollisionstest" | head -1)
-if [ -z "$window" ]; then
-  echo "no Vandra window" >&2
-  exit 3
-fi
-xdotool windowmove --sync "$window" 0 0
-sleep 2
-
-grab() {
-  sleep 1
-  xwd -root -silent > "$out/$1.xwd"
-}
+. "$(dirname "$0")/vandra_xvfb_start.sh" "$1" "$2"
 
 grab hidden
 xdotool windowfocus --sync "$window"
