@@ -275,6 +275,17 @@ int CZetTerrainEditor::Activate(bool on)
     {
         m_savedFrameRender = m_host->GetFrameRenderCallback();
         m_device->SetCallbackFrameRender(&CZetTerrainEditor::OnFrameRender);
+        // A terrain the host loaded before is the one being edited: the
+        // panel shows its values, not the zeros it was made with.
+        if (IZetTerrainManager* terrain = Terrain(); !m_scriptLoaded && m_dialog >= 0 && terrain != nullptr)
+        {
+            const wchar_t* name = terrain->GetTerrainName();
+            if (name != nullptr && name[0] != L'\0')
+            {
+                m_scriptLoaded = true;
+                RefreshPanel();
+            }
+        }
     }
     else
         m_device->SetCallbackFrameRender(m_savedFrameRender);

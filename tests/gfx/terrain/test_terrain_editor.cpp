@@ -200,7 +200,7 @@ TEST_F(TerrainEditor, SlidersSetTheTerrainAndTheirLabels)
     EXPECT_FLOAT_EQ(v.tex[1][1], 4.0f * v.tex[0][1]);
 }
 
-TEST_F(TerrainEditor, ButtonsSwitchFillModeAndDetailAndBeendenHandsTheFrameBack)
+TEST_F(TerrainEditor, ButtonsSwitchFillModeAndDetailBeendenHandsTheFrameBackAndActivatingShowsTheTerrain)
 {
     m_terrain->SetBufferFlag(0);
     ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
@@ -247,6 +247,11 @@ TEST_F(TerrainEditor, ButtonsSwitchFillModeAndDetailAndBeendenHandsTheFrameBack)
     ClickPanel(30 + 30, 135 + 15);
     EXPECT_FALSE(m_editor->IsActive());
     EXPECT_EQ(m_Zet.GetFrameRenderCallback(), &HostFrame);
+
+    // Activated over the terrain the host loaded, the panel shows its values.
+    ASSERT_EQ(m_editor->Activate(true), 0);
+    EXPECT_EQ(m_gui->GetSliderValue(m_editor->GetDialog(), 204), 1);
+    EXPECT_EQ(m_gui->GetSliderValue(m_editor->GetDialog(), 206), 40);
 }
 
 TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
