@@ -23,6 +23,7 @@
 #include "game/balls/ballfield.h"
 #include "game/measures/sweep.h"
 #include "game/measures/sweepchart.h"
+#include "support/programrun.h"
 #include "support/runtree.h"
 #include "support/tempfolder.h"
 #include "win32/crt.h"
@@ -37,11 +38,8 @@ constexpr int kFrames = 60;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct SRun
-{
-    int exitCode = -1;
-    std::string output;
-};
+using SRun = zet_test::SProgramRun;
+using zet_test::ScreenshotIn;
 
 // Runs Vandra with args from the current folder, standard error left out of
 // the output unless withErrors keeps it there; a run that fails shows it
@@ -49,36 +47,16 @@ struct SRun
 // end by itself is stopped after two minutes and fails.
 SRun RunVandra(const std::string& args, bool withErrors = false, const fs::path& program = kVandra)
 {
-    SRun run;
     static int runs = 0;
     const fs::path errors =
         fs::temp_directory_path() / ("vandra-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err");
-    const std::string command = "env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args +
-                                (withErrors ? " 2>&1" : " 2>'" + errors.string() + "'");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    SRun run = zet_test::RunCommand("env -u ZET_MSGBOX_ANSWER timeout -k 10 120 '" + program.string() + "' " + args +
+                                    (withErrors ? " 2>&1" : " 2>'" + errors.string() + "'"));
     if (run.exitCode != 0 && !withErrors)
         run.output += "\n-- standard error --\n" + zet_test::ReadFile(errors);
     std::error_code ignored;
     fs::remove(errors, ignored);
     return run;
-}
-
-// The path after "Screenshot written: " in the program's output.
-fs::path ScreenshotIn(const std::string& output)
-{
-    const std::string marker = "Screenshot written: ";
-    const std::size_t at = output.find(marker);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t end = output.find('\n', at);
-    return output.substr(at + marker.size(), end - at - marker.size());
 }
 
 struct SPicture

@@ -12,30 +12,19 @@
 #include <memory>
 #include <string>
 
+#include "support/programrun.h"
 #include "support/tempfolder.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-struct SRun
-{
-    int exitCode = -1;
-    std::string output;
-};
+using SRun = zet_test::SProgramRun;
 
+// The command with its standard error in the output.
 SRun RunCommand(const std::string& command)
 {
-    SRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return zet_test::RunCommand(command + " 2>&1");
 }
 
 std::string Unitview(const std::string& args)

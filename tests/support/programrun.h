@@ -26,13 +26,11 @@ struct SProgramRun
     std::string output;
 };
 
-// Runs program with args, standard error dropped and no message-box answer
-// inherited from the caller's environment.
-inline SProgramRun RunProgram(const std::filesystem::path& program, const std::string& args)
+// Runs a shell command and gathers its standard output and exit code (-1
+// when it did not exit by itself).
+inline SProgramRun RunCommand(const std::string& command)
 {
     SProgramRun run;
-    const std::string command =
-        "env -u ZET_MSGBOX_ANSWER '" + program.string() + "' " + args + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -42,6 +40,13 @@ inline SProgramRun RunProgram(const std::filesystem::path& program, const std::s
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs program with args, standard error dropped and no message-box answer
+// inherited from the caller's environment.
+inline SProgramRun RunProgram(const std::filesystem::path& program, const std::string& args)
+{
+    return RunCommand("env -u ZET_MSGBOX_ANSWER '" + program.string() + "' " + args + " 2>/dev/null");
 }
 
 // The path after "Screenshot written: " in a program's output; empty if none.

@@ -17,28 +17,10 @@ struct ColouredVertex
 };
 constexpr DWORD kColouredVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
+// Every mouse message but the horizontal wheel's, which nothing here reads.
 bool IsMouseMessage(UINT message)
 {
-    switch (message)
-    {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONUP:
-    case WM_XBUTTONDBLCLK:
-    case WM_MOUSEWHEEL:
-        return true;
-    default:
-        return false;
-    }
+    return message >= WM_MOUSEFIRST && message <= WM_XBUTTONDBLCLK;
 }
 
 // Draws a quad of pre-transformed vertices in four corner colours; Direct3D's

@@ -20,27 +20,11 @@ bool IsKeyMessage(UINT message)
     return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP;
 }
 
+// The buttons (X buttons included) and the vertical wheel: the mouse
+// messages after WM_MOUSEMOVE, the horizontal wheel aside.
 bool IsMouseButtonOrWheel(UINT message)
 {
-    switch (message)
-    {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONUP:
-    case WM_XBUTTONDBLCLK:
-    case WM_MOUSEWHEEL:
-        return true;
-    default:
-        return false;
-    }
+    return message > WM_MOUSEMOVE && message <= WM_XBUTTONDBLCLK;
 }
 
 void CallMouse(const State& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
