@@ -598,7 +598,7 @@ DWORD GetFileAttributesA(LPCSTR path)
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
 {
-    return CopyText(win32::WideFromUtf8(win32::ToWindowsPath(win32::CurrentHostFolder())), size, buffer);
+    return CopyText(win32::WideWindowsPath(win32::CurrentHostFolder()), size, buffer);
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)

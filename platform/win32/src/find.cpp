@@ -13,6 +13,7 @@
 #include "kernel_object.h"
 #include "win32/codepage.h"
 #include "win32/errors.h"
+#include "win32/hostnames.h"
 #include "win32/paths.h"
 
 namespace
@@ -141,7 +142,7 @@ HANDLE Search(const std::wstring& pattern, Entry& first)
         const std::string_view name = item->d_name;
         if (name == "." || name == "..")
             continue;
-        std::wstring wide = win32::WideFromUtf8(name);
+        std::wstring wide = win32::WideFromHostName(name);
         struct stat info
         {
         };

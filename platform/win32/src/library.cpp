@@ -347,5 +347,5 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
     std::string path;
     if (!ModulePath(module, path))
         return 0;
-    return CopyName(win32::WideFromUtf8(win32::ToWindowsPath(path)), fileName, size);
+    return CopyName(win32::WideWindowsPath(path), fileName, size);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win32/codepage.h"
+#include "win32/hostnames.h"
 
 namespace
 {
@@ -75,9 +76,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
         if (same)
             return true;
     }
-    // Names with non-ASCII letters (Umlauts) are compared as wide text.
-    const std::wstring wa = win32::WideFromUtf8(a);
-    const std::wstring wb = win32::WideFromUtf8(b);
+    // Names with non-ASCII letters (Umlauts) are compared as wide text; bytes
+    // that are no UTF-8 stay apart as themselves.
+    const std::wstring wa = win32::WideFromHostName(a);
+    const std::wstring wb = win32::WideFromHostName(b);
     if (wa.size() != wb.size())
         return false;
     for (std::size_t i = 0; i < wa.size(); ++i)
@@ -115,6 +117,68 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Resolves a wide Windows path name by name. Each name goes to disk through
+// its host bytes, so names listed with escaped bytes or backslashes (see
+// hostnames.h) open the file they came from.
+bool Resolve(std::wstring_view path, std::string& out)
+{
+    if (path.empty())
+        return false;
+    std::string base; // empty: relative to the current folder
+    std::size_t start = 0;
+    if (path.size() >= 2 && path[1] == L':' && path[0] < 0x80 && std::isalpha(static_cast<int>(path[0])))
+    {
+        const auto drive = static_cast<char>(std::toupper(static_cast<int>(path[0])));
+        if (drive == 'C')
+            base = win32::DataRoot();
+        else if (drive == 'Z')
+            base = "/";
+        else
+            return false;
+        start = 2;
+    }
+    else if (IsSeparator(path[0]))
+    {
+        base = win32::DriveOf(CurrentFolder()) == 'C' ? win32::DataRoot() : std::string("/");
+    }
+
+    std::string resolved = base;
+    bool matching = true; // false once a name matched nothing: the rest is kept as written
+    std::size_t pos = start;
+    while (pos <= path.size())
+    {
+        std::size_t next = pos;
+        while (next < path.size() && !IsSeparator(path[next]))
+            ++next;
+        const std::string part = win32::HostNameFromWide(path.substr(pos, next - pos));
+        pos = next + 1;
+        if (part.empty())
+            continue;
+        std::string candidate = Join(resolved, part);
+        if (matching && part != "." && part != ".." && !Exists(candidate))
+        {
+            std::string actual;
+            if (FindIgnoringCase(resolved, part, actual))
+                candidate = Join(resolved, actual);
+            else
+                matching = false;
+        }
+        resolved = std::move(candidate);
+    }
+    if (resolved.empty())
+        resolved = base.empty() ? "." : base;
+    if (IsSeparator(path.back()) && resolved.back() != '/')
+        resolved += '/';
+    out = std::move(resolved);
+    return true;
+}
+
 } // namespace
 
 namespace win32
@@ -139,60 +203,14 @@ char DriveOf(std::string_view hostPath)
 
 bool ToHostPath(std::string_view windowsPath, std::string& out)
 {
-    if (windowsPath.empty())
-        return false;
-    std::string path(windowsPath);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-
-    std::string base; // empty: relative to the current folder
-    std::size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-    {
-        const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-        if (drive == 'C')
-            base = DataRoot();
-        else if (drive == 'Z')
-            base = "/";
-        else
-            return false;
-        start = 2;
-    }
-    else if (path[0] == '/')
-    {
-        base = DriveOf(CurrentFolder()) == 'C' ? DataRoot() : std::string("/");
-    }
-
-    std::string resolved = base;
-    bool matching = true; // false once a component matched nothing: the rest is kept as written
-    std::size_t pos = start;
-    while (pos <= path.size())
-    {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string::npos)
-            next = path.size();
-        const std::string part = path.substr(pos, next - pos);
-        pos = next + 1;
-        if (part.empty())
-            continue;
-        std::string candidate = Join(resolved, part);
-        if (matching && part != "." && part != ".." && !Exists(candidate))
-        {
-            std::string actual;
-            if (FindIgnoringCase(resolved, part, actual))
-                candidate = Join(resolved, actual);
-            else
-                matching = false;
-        }
-        resolved = std::move(candidate);
-    }
-    if (resolved.empty())
-        resolved = base.empty() ? "." : base;
-    if (path.back() == '/' && resolved.back() != '/')
-        resolved += '/';
-    out = std::move(resolved);
-    return true;
+    // Bytes that are no UTF-8 (a host folder's name) reach the disk as they
+    // are; a backslash here is a separator.
+    std::wstring wide = WideFromHostName(windowsPath);
+    const wchar_t escapedBackslash = WideFromHostName("\\")[0];
+    for (wchar_t& c : wide)
+        if (c == escapedBackslash)
+            c = L'\\';
+    return Resolve(wide, out);
 }
 
 std::string ToWindowsPath(std::string_view hostPath)
@@ -224,7 +242,32 @@ bool ToHostPathA(const char* windowsPath, std::string& out)
 
 bool ToHostPathW(const wchar_t* windowsPath, std::string& out)
 {
-    return windowsPath != nullptr && ToHostPath(Utf8FromWide(windowsPath), out);
+    return windowsPath != nullptr && Resolve(windowsPath, out);
+}
+
+std::wstring WideWindowsPath(std::string_view hostPath)
+{
+    const char drive = DriveOf(hostPath);
+    const std::string& root = DataRoot();
+    std::string_view rest = hostPath;
+    if (drive == 'C' && root != "/")
+        rest.remove_prefix(root.size());
+    std::wstring out = drive == 'C' ? L"C:" : L"Z:";
+    for (std::size_t at = 0; at <= rest.size();)
+    {
+        std::size_t next = rest.find('/', at);
+        if (next == std::string_view::npos)
+            next = rest.size();
+        if (next > at)
+        {
+            out += L'\\';
+            out += WideFromHostName(rest.substr(at, next - at));
+        }
+        at = next + 1;
+    }
+    if (out.size() == 2)
+        out += L'\\';
+    return out;
 }
 
 } // namespace win32

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/find.h"
+#include "win32/hostnames.h"
 #include "win32/paths.h"
 
 namespace fs = std::filesystem;
@@ -311,4 +313,73 @@ TEST(Drives, LogicalDrivesAndVolumes)
     EXPECT_FALSE(GetVolumeInformationW(L"C:", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
     EXPECT_FALSE(GetVolumeInformationW(L"D:\\", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0));
+}
+
+// Names on disk that are not UTF-8, or hold a backslash, are listed so that
+// no two look alike and each opens the file it names.
+TEST_F(Files, EveryListedNameIsDistinctAndOpensItsOwnFile)
+{
+    const fs::path odd = temp.Path() / "odd";
+    fs::create_directories(odd);
+    const std::vector<std::string> names = {
+        "bad\xE4.txt",      // Latin-1 bytes, not UTF-8
+        "bad\xF6.txt",      // another one: must not merge with the first
+        "\xC0\xAF",         // overlong '/': a folder, must not read as a separator
+        "real\\slash.txt",  // a backslash inside a name
+        "cut\xC3",          // a sequence cut short
+        "\xED\xA0\x80.txt", // an encoded surrogate
+        "H\xC3\xB6he.txt",  // plain UTF-8
+    };
+    for (const std::string& name : names)
+        if (name == "\xC0\xAF")
+            fs::create_directory(odd / name);
+        else
+            std::ofstream(odd / name) << name;
+    std::ofstream(odd / "\xC0\xAF" / "inner.txt") << "inner";
+
+    const std::vector<std::wstring> listed = Names(Search(folder + L"\\odd\\*"));
+    ASSERT_EQ(listed.size(), names.size() + 2); // with . and ..
+    std::vector<std::wstring> shown;
+    for (std::size_t i = 2; i < listed.size(); ++i)
+    {
+        shown.push_back(win32::DisplayName(listed[i]));
+        EXPECT_EQ(shown.back().find(L'/'), std::wstring::npos) << "shown as a separator";
+        // The listed name opens exactly its own file.
+        const std::wstring path = folder + L"\\odd\\" + listed[i];
+        const std::string host = win32::HostNameFromWide(listed[i]);
+        if (host == "\xC0\xAF")
+        {
+            const std::wstring inner = path + L"\\inner.txt";
+            HANDLE file = CreateFileW(inner.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(file, INVALID_HANDLE_VALUE) << "the overlong folder is entered";
+            CloseHandle(file);
+            continue;
+        }
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << host;
+        char text[64] = {};
+        DWORD read = 0;
+        EXPECT_TRUE(ReadFile(file, text, sizeof(text) - 1, &read, nullptr));
+        EXPECT_EQ(std::string(text, read), host);
+        CloseHandle(file);
+    }
+    std::vector<std::wstring> unique = shown;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << "two names look alike";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"bad\\xE4.txt"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"\\xC0\\xAF"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"real\\\\slash.txt"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"H\u00F6he.txt"), shown.end());
+}
+
+TEST(HostNames, StrictDecodingAndRoundTrips)
+{
+    EXPECT_TRUE(win32::IsValidUtf8("H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "a\xC3"})
+    {
+        EXPECT_FALSE(win32::IsValidUtf8(bad)) << bad;
+        EXPECT_EQ(win32::HostNameFromWide(win32::WideFromHostName(bad)), bad);
+    }
+    EXPECT_EQ(win32::WideFromHostName("H\xC3\xB6he"), L"H\u00F6he");
+    EXPECT_EQ(win32::WideFromHostName("\xC0\xAF").find(L'/'), std::wstring::npos);
 }

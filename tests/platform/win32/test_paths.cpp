@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "support/tempfolder.h"
+#include "win32/files.h"
 #include "win32/paths.h"
+#include "win32/userpath.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,62 @@ TEST_F(Paths, RootedPathsUseTheCurrentDrive)
     if (root != "/")
     {
         EXPECT_EQ(Host("/tmp"), "/tmp");
+    }
+    fs::current_path(previous);
+}
+
+// Paths users type: Linux paths, UTF-8, relative to the folder the program
+// started in, whatever folder is current when they are resolved.
+TEST_F(Paths, TypedLinuxPathsBecomeEnginePaths)
+{
+    const std::string start = win32::StartFolder();
+    ASSERT_FALSE(start.empty());
+    const fs::path previous = fs::current_path();
+    fs::current_path(area); // as programs make their own folder current
+    struct Case
+    {
+        std::string typed;
+        std::string engine;
+    };
+    const Case cases[] = {
+        {root + "/" + name + "/Media/\xC3\x84rger.ss", "C:\\" + name + "\\Media\\\xC4rger.ss"},
+        {root + "/" + name + "/./Media/../Media/UI/", "C:\\" + name + "\\Media\\UI"},
+        {"sub/../\xE2\x82\xAC.txt", win32::ToWindowsPath(start) + "\\\x80.txt"},
+        {".", win32::ToWindowsPath(start)},
+    };
+    for (const Case& c : cases)
+    {
+        std::string engine, reason;
+        ASSERT_TRUE(win32::EnginePathFromUser(c.typed, engine, reason)) << c.typed << ": " << reason;
+        EXPECT_EQ(engine, c.engine) << c.typed;
+    }
+    if (root != "/")
+    {
+        std::string engine, reason;
+        ASSERT_TRUE(win32::EnginePathFromUser("/tmp/\xC3\x9Cmlaut.kxu", engine, reason));
+        EXPECT_EQ(engine, "Z:\\tmp\\\xDCmlaut.kxu");
+    }
+
+    // The engine form opens the file the user named.
+    std::ofstream(area / "Media" / "\xC3\x84rger.ss") << "x";
+    std::string engine, reason;
+    ASSERT_TRUE(win32::EnginePathFromUser((area / "Media" / "\xC3\x84rger.ss").string(), engine, reason));
+    HANDLE file = CreateFileA(engine.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << engine;
+    CloseHandle(file);
+
+    // Names the engine cannot spell are refused, and the reason names them.
+    const std::pair<std::string, std::string> refused[] = {
+        {"\xE6\x97\xA5\xE6\x9C\xAC.png", "Windows-1252"},
+        {"a\\b/c.png", "backslash"},
+        {"bad\xE4.png", "not UTF-8"},
+        {"", "empty"},
+    };
+    for (const auto& [typed, why] : refused)
+    {
+        std::string unused, message;
+        EXPECT_FALSE(win32::EnginePathFromUser(typed, unused, message)) << typed;
+        EXPECT_NE(message.find(why), std::string::npos) << message;
     }
     fs::current_path(previous);
 }

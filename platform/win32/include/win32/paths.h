@@ -40,6 +40,10 @@ WIN32_API bool ToHostPathW(const wchar_t* windowsPath, std::string& out);
 // existing paths; what GetModuleFileName and GetCurrentDirectory report.
 WIN32_API std::string ToWindowsPath(std::string_view hostPath);
 
+// The same as a wide path whose names are in the form of hostnames.h, so it
+// resolves back to the same path whatever bytes its names hold.
+WIN32_API std::wstring WideWindowsPath(std::string_view hostPath);
+
 // The current folder as an absolute Linux path.
 WIN32_API std::string CurrentHostFolder();
 
