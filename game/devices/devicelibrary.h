@@ -21,6 +21,15 @@ void ShowDeviceError(const char* caption, const char* text);
 // the calling thread's last error code.
 void ReportMissingExport(const char* exportName);
 
+// What the load of the row's library failed with, kept from the failure
+// itself: by the time the game reports it, the thread's last error code
+// belongs to whatever ran since.
+void RememberLoadFailure(EDeviceRow row, DWORD error);
+// The box captioned "<exportName>()" for a row whose library never loaded:
+// it names the library, gives the reason its load failed and says that the
+// game runs without it.
+void ReportMissingLibrary(EDeviceRow row);
+
 // Loads the row's library into library (null when it cannot be loaded) and
 // calls its creation export with the library's own handle and the address of
 // device. A status of zero or more counts as success, whatever the library
@@ -33,6 +42,7 @@ HRESULT CreateDeviceFromLibrary(EDeviceRow row, bool showLoadError, Device*& dev
     library = LoadLibraryExA(texts.libraryFile, nullptr, 0);
     if (library == nullptr)
     {
+        RememberLoadFailure(row, GetLastError());
         if (showLoadError)
             ShowDeviceError(texts.caption, texts.loadFailureText);
         return E_FAIL;
@@ -61,7 +71,13 @@ template <class Device>
 void ReleaseDeviceFromLibrary(EDeviceRow row, bool reportMissingExport, Device*& device, HMODULE library)
 {
     const SDeviceRow& texts = DeviceRow(row);
-    const FARPROC release = library != nullptr ? GetProcAddress(library, texts.releaseExport) : nullptr;
+    if (library == nullptr)
+    {
+        if (reportMissingExport)
+            ReportMissingLibrary(row);
+        return;
+    }
+    const FARPROC release = GetProcAddress(library, texts.releaseExport);
     if (release == nullptr)
     {
         if (reportMissingExport)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "d3dx/d3dx9.h"
 #include "dxut/dxutgui.h"
@@ -12,7 +13,9 @@
 #include "gfx/include/zetspritemanager.h"
 #include "gfx/include/zettexturemanager.h"
 #include "win32/codepage.h"
+#include "win32/files.h"
 #include "win32/find.h"
+#include "win32/hostnames.h"
 
 namespace
 {
@@ -176,8 +179,9 @@ void CZetOpenFileDialog::Show(bool show)
         m_pGui->SetEditBoxText(d, IDC_FILENAME_EDITBOX, L"", false);
         m_buttonDown = false;
         m_enteredWhilePressed = false;
+        m_chosenShown.clear();
         FillDrives();
-        m_pGui->RemoveAllListBoxItems(d, IDC_DIRECTORY_LISTBOX);
+        ClearList(IDC_DIRECTORY_LISTBOX);
         FillLists();
         m_confirmed = false;
     }
@@ -279,9 +283,16 @@ int CZetOpenFileDialog::FillDrives()
         m_pGui->SetControlTextFormat(m_ID_Dialog, IDC_DRIVE_COMBOBOX, 1, DT_VCENTER);
         ++m_driveCount;
     }
-    // The second drive; with one drive the first, which the combo box took
-    // when it was added, stays selected.
-    m_pGui->SetComboBoxSelectedByIndex(m_ID_Dialog, IDC_DRIVE_COMBOBOX, 1);
+    // The drive of the current folder, where every program of the engine
+    // keeps its run tree; the first drive when that one is not listed.
+    WCHAR current[4] = {};
+    GetCurrentDirectoryW(static_cast<DWORD>(std::size(current)), current);
+    int start = 0;
+    for (int i = 0; i < m_driveCount; ++i)
+        if (current[0] != L'\0' && std::towupper(static_cast<wint_t>(m_drives[i].root[0])) ==
+                                       std::towupper(static_cast<wint_t>(current[0])))
+            start = i;
+    m_pGui->SetComboBoxSelectedByIndex(m_ID_Dialog, IDC_DRIVE_COMBOBOX, start);
     return 0;
 }
 
@@ -305,10 +316,20 @@ ZetDriveEntry* CZetOpenFileDialog::SelectedEntry() const
     return &m_drives[std::clamp(m_drives[0].selected, 0, m_driveCount - 1)];
 }
 
+std::vector<std::wstring>& CZetOpenFileDialog::NamesOf(int control)
+{
+    return control == IDC_DIRECTORY_LISTBOX ? m_folderNames : m_listedFileNames;
+}
+
+void CZetOpenFileDialog::ClearList(int control)
+{
+    m_pGui->RemoveAllListBoxItems(m_ID_Dialog, control);
+    NamesOf(control).clear();
+}
+
 int CZetOpenFileDialog::FillLists()
 {
-    const int d = m_ID_Dialog;
-    m_pGui->RemoveAllListBoxItems(d, IDC_FILE_LISTBOX);
+    ClearList(IDC_FILE_LISTBOX);
     if (StoreSelectedDrive() != 0 || m_filters.GetSize() == 0)
         return 2;
     const ZetDriveEntry& entry = *SelectedEntry();
@@ -347,21 +368,23 @@ int CZetOpenFileDialog::FillLists()
 
 int CZetOpenFileDialog::AddListItem(int control, const WCHAR* failureText)
 {
-    const HRESULT hr = m_pGui->AddListBoxItem(m_ID_Dialog, control, m_wData.cFileName, &m_wData.cFileName);
+    const std::wstring shown = win32::DisplayName(m_wData.cFileName);
+    const HRESULT hr = m_pGui->AddListBoxItem(m_ID_Dialog, control, shown.c_str(), &m_wData.cFileName);
     if (FAILED(hr))
         return DXTraceW(__FILE__, __LINE__, hr, failureText, TRUE);
+    NamesOf(control).emplace_back(m_wData.cFileName);
     return 0;
 }
 
 void CZetOpenFileDialog::Relist()
 {
-    m_pGui->RemoveAllListBoxItems(m_ID_Dialog, IDC_DIRECTORY_LISTBOX);
+    ClearList(IDC_DIRECTORY_LISTBOX);
     FillLists();
 }
 
 void CZetOpenFileDialog::OnDriveChanged()
 {
-    m_pGui->RemoveAllListBoxItems(m_ID_Dialog, IDC_DIRECTORY_LISTBOX);
+    ClearList(IDC_DIRECTORY_LISTBOX);
     if (StoreSelectedDrive() != 0)
         return;
     ZetDriveEntry& entry = *SelectedEntry();
@@ -374,13 +397,12 @@ void CZetOpenFileDialog::OnDirectorySelected()
     if (m_buttonDown && m_enteredWhilePressed)
         return;
     const int index = m_pGui->GetListBoxSelectedIndex(m_ID_Dialog, IDC_DIRECTORY_LISTBOX, -1);
-    const DXUTListBoxItem* item = m_pGui->GetListBoxItem(m_ID_Dialog, IDC_DIRECTORY_LISTBOX, index);
     ZetDriveEntry* entry = SelectedEntry();
-    if (item == nullptr || entry == nullptr)
+    if (index < 0 || static_cast<std::size_t>(index) >= m_folderNames.size() || entry == nullptr)
         return;
     // "." and ".." keep the path a plain folder path instead of growing it
     // with every step.
-    const std::wstring name = item->strText;
+    const std::wstring name = m_folderNames[static_cast<std::size_t>(index)];
     if (name == L"..")
     {
         OnUp();
@@ -404,10 +426,11 @@ void CZetOpenFileDialog::OnFileSelected()
 {
     const int index = m_pGui->GetListBoxSelectedIndex(m_ID_Dialog, IDC_FILE_LISTBOX, -1);
     const DXUTListBoxItem* item = m_pGui->GetListBoxItem(m_ID_Dialog, IDC_FILE_LISTBOX, index);
-    if (item == nullptr)
+    if (item == nullptr || static_cast<std::size_t>(index) >= m_listedFileNames.size())
         return;
-    CopyText(m_fileName, std::size(m_fileName), item->strText);
-    m_pGui->SetEditBoxText(m_ID_Dialog, IDC_FILENAME_EDITBOX, m_fileName, false);
+    CopyText(m_fileName, std::size(m_fileName), m_listedFileNames[static_cast<std::size_t>(index)].c_str());
+    m_chosenShown = item->strText;
+    m_pGui->SetEditBoxText(m_ID_Dialog, IDC_FILENAME_EDITBOX, item->strText, false);
 }
 
 void CZetOpenFileDialog::OnUp()
@@ -432,7 +455,10 @@ void CZetOpenFileDialog::OnOpen()
 {
     // The name in the edit box wins: the user may have typed one (a new
     // name to save under) after choosing a file.
-    if (const WCHAR* typed = m_pGui->GetEditBoxText(m_ID_Dialog, IDC_FILENAME_EDITBOX))
+    // An edit box still showing the file chosen last means that file, whose
+    // name on disk may differ from the text shown for it.
+    const WCHAR* typed = m_pGui->GetEditBoxText(m_ID_Dialog, IDC_FILENAME_EDITBOX);
+    if (typed != nullptr && !(m_fileName[0] != L'\0' && !m_chosenShown.empty() && m_chosenShown == typed))
     {
         // A name too long to keep whole is not confirmed: cut, it would name
         // another file.

@@ -12,7 +12,8 @@
 //
 // Paths: each drive entry's current path names a folder; the file chosen
 // last (or typed into the edit box) is kept apart from it, and
-// GetResultPath joins the two. A folder whose path would not fit its entry
+// GetResultPath joins the two. The dialog opens on the drive of the current
+// folder: the run tree's drive, C:, for every program of the engine. A folder whose path would not fit its entry
 // is not entered, so a path is never cut into one that names another folder.
 //
 // Ownership: the caller owns the dialog object and the drive table it hands
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/include/zetdialoghost.h"
 #include "misc/memorymanager.h"
@@ -130,6 +132,8 @@ private:
     // Shows the current folder afresh, emptying both lists first.
     void Relist();
     int AddListItem(int control, const WCHAR* failureText);
+    void ClearList(int control);
+    std::vector<std::wstring>& NamesOf(int control);
 
     static void OnDialogEvent(UINT event, int controlId);
     static LRESULT ForwardMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
@@ -159,6 +163,14 @@ private:
     // The file chosen in the list or typed into the edit box, kept apart
     // from the folder.
     WCHAR m_fileName[260] = {};
+    // The lists show each name so that names whose bytes are no UTF-8 or
+    // hold a backslash can be told apart (win32::DisplayName); the names
+    // themselves, in list order, are kept here and are what is entered and
+    // opened. The text the edit box got for the file chosen last, so that
+    // an untouched edit box still means that file.
+    std::vector<std::wstring> m_folderNames;
+    std::vector<std::wstring> m_listedFileNames;
+    std::wstring m_chosenShown;
     // A press of the primary button that entered a folder: the list box
     // follows the still-pressed mouse into the new list, which must not
     // enter a second folder.

@@ -339,6 +339,20 @@ TEST_F(DeviceLoaderTest, ReleaseReportsLibrariesWithoutReleaseExportButNotTheNet
                                             "ReleaseAudioDevice()", "ReleasePhysicsDevice()",
                                             "ReleaseAIDevice()", "ReleaseDIDevice()", "ReleaseKXDevice()"}));
     }
+    // A library that never loaded is named with the reason its load failed,
+    // whatever the thread's last error is by the time the game ends.
+    {
+        UseFixtures("missing");
+        SLoaders loaders;
+        Stderr([&] { loaders.CreateAll(false); });
+        SetLastError(ERROR_NO_MORE_FILES);
+        const std::string printed = Stderr([&] { loaders.devices.ReleaseDevices(); });
+        EXPECT_NE(printed.find("ReleaseAIDevice(): Zet_AI.dll could not be loaded (The specified module could not "
+                               "be found); the game runs without it.\n"),
+                  std::string::npos)
+            << printed;
+        EXPECT_EQ(printed.find("no more files"), std::string::npos) << printed;
+    }
     // A library that is there but lacks the export says why.
     UseFixtures("noexport");
     SLoaders loaders;

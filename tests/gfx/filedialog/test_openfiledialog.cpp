@@ -47,9 +47,12 @@ public:
         for (wchar_t letter : {L'a', L'b', L'c', L'd'})
             deep /= std::wstring(200, letter);
         fs::create_directories(deep);
+        // As every program of the engine runs: its own folder current.
+        fs::current_path(s_root / "bin");
     }
     void TearDown() override
     {
+        fs::current_path(fs::temp_directory_path());
         chmod((s_root / "Daten" / "gesperrt").c_str(), 0755);
         std::error_code ignored;
         fs::remove_all(s_root, ignored);
@@ -183,7 +186,7 @@ protected:
     D dialog{&host, L"Terrain laden", L"Media/none.png", 0, 0, drives};
 };
 
-TEST_F(OpenFileDialog, ShowingListsTheSecondDriveTakesTheCallbacksAndClosingGivesThemBack)
+TEST_F(OpenFileDialog, ShowingListsTheRunTreesDriveTakesTheCallbacksAndClosingGivesThemBack)
 {
     EXPECT_EQ(dialog.GetFilterCount(), 1);
     EXPECT_STREQ(dialog.GetFilter(0), L"*.*");
@@ -195,10 +198,10 @@ TEST_F(OpenFileDialog, ShowingListsTheSecondDriveTakesTheCallbacksAndClosingGive
     EXPECT_TRUE(std::wstring(drives[0].displayText).ends_with(L") Zet"));
     EXPECT_TRUE(std::wstring(drives[1].displayText).ends_with(L") Linux"));
     EXPECT_STREQ(drives[1].root, L"Z:\\");
-    EXPECT_EQ(drives[0].selected, 1);
-    EXPECT_EQ(CurrentPath(), L"Z:\\");
+    EXPECT_EQ(drives[0].selected, 0) << "the drive of the current folder, the run tree's";
+    EXPECT_EQ(CurrentPath(), L"C:\\");
     const std::vector<std::wstring> folders = Items(D::IDC_DIRECTORY_LISTBOX);
-    EXPECT_NE(std::find(folders.begin(), folders.end(), L"tmp"), folders.end());
+    EXPECT_NE(std::find(folders.begin(), folders.end(), L"Daten"), folders.end());
     EXPECT_EQ(std::find(folders.begin(), folders.end(), L".."), folders.end()) << "a drive root has no ..";
     EXPECT_TRUE(Items(D::IDC_FILE_LISTBOX).empty()) << "the filter *.* alone lists folders only";
 
@@ -213,7 +216,7 @@ TEST_F(OpenFileDialog, ShowingListsTheSecondDriveTakesTheCallbacksAndClosingGive
     EXPECT_FALSE(dialog.IsVisible());
     EXPECT_FALSE(dialog.IsConfirmed());
     EXPECT_EQ(GetConfirmedResult(), nullptr);
-    EXPECT_EQ(dialog.GetResultPath(), L"Z:\\") << "the path built so far";
+    EXPECT_EQ(dialog.GetResultPath(), L"C:\\") << "the path built so far";
     EXPECT_EQ(host.msgProc, &AppMsgProc);
     EXPECT_EQ(host.mouse, &AppMouse);
     EXPECT_TRUE(host.mouseMoves) << "mouse moves go back to the application as before";
@@ -293,7 +296,7 @@ TEST_F(OpenFileDialog, FoldersAreEnteredAndLeftAndTheResultIsTheFolderAndTheLast
     EXPECT_FALSE(dialog.IsConfirmed());
     EXPECT_EQ(GetConfirmedResult(), nullptr);
     EXPECT_STREQ(drives[0].currentPath, L"C:\\");
-    EXPECT_EQ(dialog.GetResultPath(), L"Z:\\");
+    EXPECT_EQ(dialog.GetResultPath(), L"C:\\");
 }
 
 TEST_F(OpenFileDialog, ATypedNameIsTheResult)
@@ -493,3 +496,44 @@ TEST(OpenFileDialogWithoutGui, RefusesToOpenAndKeepsTheCallbacks)
 }
 
 } // namespace
+
+// Names on disk that are not UTF-8, or hold a backslash: each is shown so
+// that no two look alike, and each opens its own file or folder.
+TEST_F(OpenFileDialog, EveryListedNameCanBeToldApartAndOpened)
+{
+    const fs::path odd = FixtureTree::s_root / "Seltsam";
+    fs::create_directories(odd / "\xC0\xAF");
+    std::ofstream(odd / "\xC0\xAF" / "innen.ss") << "innen";
+    for (const char* name : {"bad\xE4.ss", "bad\xF6.ss", "echt\\strich.ss"})
+        std::ofstream(odd / name) << name;
+    Open({L"*.ss"});
+    ClickItem(D::IDC_DIRECTORY_LISTBOX, L"Seltsam");
+    EXPECT_EQ(Items(D::IDC_DIRECTORY_LISTBOX), (std::vector<std::wstring>{L".", L"..", L"\\xC0\\xAF"}))
+        << "the overlong C0 AF is shown escaped, never as /";
+    EXPECT_EQ(Sorted(Items(D::IDC_FILE_LISTBOX)),
+              Sorted({L"bad\\xE4.ss", L"bad\\xF6.ss", L"echt\\\\strich.ss"}));
+    const std::pair<std::string, std::wstring> files[] = {
+        {"bad\xE4.ss", L"bad\\xE4.ss"}, {"bad\xF6.ss", L"bad\\xF6.ss"}, {"echt\\strich.ss", L"echt\\\\strich.ss"}};
+    for (const auto& [name, shown] : files)
+    {
+        ClickItem(D::IDC_FILE_LISTBOX, shown);
+        EXPECT_STREQ(gui.GetEditBoxText(dialog.GetDialogId(), D::IDC_FILENAME_EDITBOX), shown.c_str());
+        ClickOpen();
+        ASSERT_TRUE(dialog.IsConfirmed());
+        HANDLE file = CreateFileW(dialog.GetResultPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+        char text[64] = {};
+        DWORD read = 0;
+        ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
+        CloseHandle(file);
+        EXPECT_EQ(std::string(text, read), name) << "the file chosen, no other";
+        dialog.Show(true);
+        ClickItem(D::IDC_DIRECTORY_LISTBOX, L"Seltsam");
+    }
+    ClickItem(D::IDC_DIRECTORY_LISTBOX, L"\\xC0\\xAF");
+    EXPECT_EQ(Items(D::IDC_FILE_LISTBOX), (std::vector<std::wstring>{L"innen.ss"}))
+        << "entering the escaped folder leads into it, not elsewhere";
+    dialog.Show(false);
+    fs::remove_all(odd);
+}
