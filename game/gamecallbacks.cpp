@@ -20,7 +20,7 @@
 #include "win32/cursor.h"
 #include "win32/keys.h"
 #include "win32/messages.h"
-#include "win32/paths.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -265,7 +265,13 @@ bool CGame::SaveSweepChart()
     if (folder.empty())
         folder = ".";
     const std::string prefix = wanted.filename().string() + ".chart";
-    const std::string base = win32::ToWindowsPath((fs::absolute(folder) / prefix).string());
+    // The screenshot path takes the engine's 8-bit name, not the UTF-8 one.
+    std::string base, reason;
+    if (!win32::EnginePathFromUser((fs::absolute(folder) / prefix).string(), base, reason))
+    {
+        std::fprintf(stderr, "Vandra: %s\n", reason.c_str());
+        return false;
+    }
     if (m_pGFXDevice->Screenshot(ZET_SCREENSHOT_PNG, nullptr, base.c_str()) != 0)
     {
         std::fprintf(stderr, "Vandra: the chart could not be drawn into %s\n", wanted.c_str());

@@ -10,6 +10,7 @@
 #include "game/measures/sweepchart.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "win32/headless.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -35,6 +36,14 @@ int RunSweepCommand(HINSTANCE instance, const SGameSwitches& switches, const std
     const std::string csvPath = out.string() + ".csv";
     const std::string pngPath = out.string() + ".png";
     const SSweepSettings& settings = switches.sweepSettings;
+    // The chart is written through the engine's file calls: a name they
+    // cannot spell is refused before the measuring starts, not after it.
+    std::string chartPath, reason;
+    if (!win32::EnginePathFromUser(pngPath, chartPath, reason))
+    {
+        std::fprintf(stderr, "Vandra: %s\n", reason.c_str());
+        return 1;
+    }
 
     const std::vector<SSweepRow> rows = RunSweep(settings, ShowProgress);
     if (isatty(STDERR_FILENO) != 0)

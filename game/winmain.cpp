@@ -53,7 +53,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
     {
         MessageBoxA(nullptr, "Zet-Engine konnte nicht initialisiert werden, Anwendung wird geschlossen.",
                     "Nerethal", MB_OK);
-        return 0;
+        return 1;
     }
     IZetGFXDevice* device = game.GetGFXDevice();
     device->MainLoop(nullptr);

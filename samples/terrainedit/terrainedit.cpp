@@ -1,5 +1,7 @@
 // terrainedit: the graphics library's terrain editor on the default terrain.
 //
+//   terrainedit [SCRIPT.ss] [framework switches]
+//
 // The panel along the bottom loads a terrain script ("Laden"), builds the
 // demonstration terrain ("Erstellen"), saves the terrain under a new name
 // ("Speichern") and tunes stretch, height scale, water level and texture
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetgfxdevice.h"
@@ -20,6 +23,7 @@
 #include "gfx/include/zetterrainmanager.h"
 #include "samples/common/samplehost.h"
 #include "win32/keys.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -33,6 +37,9 @@ struct SEditorSample
     int font = -1;
     // Set by the sample's own frame, which only runs while the editor is closed.
     bool editorOpen = false;
+    // The terrain script shown first: the engine's path, and as the user wrote it.
+    std::string script = kDefaultScript;
+    std::string shownScript = kDefaultScript;
 };
 SEditorSample g_sample;
 
@@ -61,8 +68,8 @@ HRESULT OnCreated(int, int)
     }
     // Read-write buffers: the repeat sliders rewrite the vertices.
     g_sample.terrain->SetBufferFlag(0);
-    if (!g_sample.terrain->LoadScript(kDefaultScript, true))
-        std::fprintf(stderr, "terrainedit: cannot load the default terrain %s\n", kDefaultScript);
+    if (!g_sample.terrain->LoadScript(g_sample.script.c_str(), true))
+        std::fprintf(stderr, "terrainedit: cannot load the terrain script %s\n", g_sample.shownScript.c_str());
     if (IZetCamController* camera = device->GetCamera(); camera != nullptr)
         LookDown(camera, 1024.0f, 1024.0f);
     g_sample.editor->CreatePanel();
@@ -125,11 +132,23 @@ LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool*
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
+    {
         if (std::strcmp(argv[i], "--help") == 0)
         {
-            std::printf("terrainedit [framework switches]: the terrain editor on the default terrain\n");
+            std::printf("terrainedit [SCRIPT.ss] [framework switches]: the terrain editor on the default terrain\n");
             return 0;
         }
+        if (argv[i][0] != '-' && argv[i][0] != '\0')
+        {
+            std::string reason;
+            if (!win32::EnginePathFromUser(argv[i], g_sample.script, reason))
+            {
+                std::fprintf(stderr, "terrainedit: %s\n", reason.c_str());
+                return 2;
+            }
+            g_sample.shownScript = argv[i];
+        }
+    }
     CSampleHost& host = SampleHost();
     if (!host.Load())
         return 1;

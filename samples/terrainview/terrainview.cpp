@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "d3dx/d3dx9.h"
@@ -32,6 +31,7 @@
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterrainmanager.h"
 #include "samples/common/samplehost.h"
+#include "win32/userpath.h"
 #include "win32/windows.h"
 
 namespace
@@ -47,7 +47,9 @@ constexpr float kFarPlane = 16000.0f; // the default terrain is 8192 units wide
 
 struct Options
 {
+    // The engine's path of the script; the user's spelling for messages.
     std::string script = "Media/Terrain/t0001.ss";
+    std::string shownScript = "Media/Terrain/t0001.ss";
     ZetVector eye{2000.0f, 1200.0f, 2000.0f};
     ZetVector look{2800.0f, 0.0f, 2800.0f};
     bool walk = false;
@@ -147,7 +149,7 @@ HRESULT OnCreated(int, int)
     v.loaded = v.terrain->LoadScript(v.options.script.c_str(), true);
     if (!v.loaded)
     {
-        std::fprintf(stderr, "terrainview: cannot load the terrain script %s\n", v.options.script.c_str());
+        std::fprintf(stderr, "terrainview: cannot load the terrain script %s\n", v.options.shownScript.c_str());
         return E_FAIL;
     }
     v.terrain->SetLowDetail(v.options.low ? 1 : 0);
@@ -155,7 +157,7 @@ HRESULT OnCreated(int, int)
         v.terrain->SetWaterLevel(v.options.waterLevel);
     if (IZetCamController* camera = v.device->GetCamera(); camera != nullptr)
         PlaceCamera(camera, v.options.eye, v.options.look);
-    std::printf("terrainview: showing %s\n", v.options.script.c_str());
+    std::printf("terrainview: showing %s\n", v.options.shownScript.c_str());
     std::fflush(stdout);
     return S_OK;
 }
@@ -362,7 +364,15 @@ bool ParseArguments(int argc, char** argv, Options& options)
             std::exit(0);
         }
         else if (!arg.empty() && arg[0] != '-')
-            options.script = std::filesystem::absolute(arg).string();
+        {
+            std::string reason;
+            if (!win32::EnginePathFromUser(arg, options.script, reason))
+            {
+                std::fprintf(stderr, "terrainview: %s\n", reason.c_str());
+                return false;
+            }
+            options.shownScript = arg;
+        }
     }
     const ZetVector to = options.look - options.eye;
     if (to.x == 0.0f && to.y == 0.0f && to.z == 0.0f)
@@ -383,9 +393,9 @@ int main(int argc, char** argv)
     CSampleHost& host = SampleHost();
     if (!host.Load())
         return 1;
-    if (!std::filesystem::exists(options.script))
+    if (GetFileAttributesA(options.script.c_str()) == INVALID_FILE_ATTRIBUTES)
     {
-        std::fprintf(stderr, "terrainview: no terrain script %s\n", options.script.c_str());
+        std::fprintf(stderr, "terrainview: no terrain script %s\n", options.shownScript.c_str());
         host.Release();
         return 1;
     }

@@ -28,6 +28,7 @@
 #include "win32/library.h"
 #include "win32/messagebox.h"
 #include "win32/paths.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -55,9 +56,14 @@ SView g_view;
 
 // A user's Linux path as the engine's Windows name, absolute, so it keeps
 // its meaning after the device makes the program's folder current.
-std::string EnginePath(const std::string& path)
+// The engine's path for an archive the user named; false after saying why.
+bool EnginePath(const std::string& typed, std::string& enginePath)
 {
-    return win32::ToWindowsPath(std::filesystem::absolute(path).lexically_normal().string());
+    std::string reason;
+    if (win32::EnginePathFromUser(typed, enginePath, reason))
+        return true;
+    std::fprintf(stderr, "unitview: %s\n", reason.c_str());
+    return false;
 }
 
 bool HasEvent(const char* name)
@@ -267,7 +273,7 @@ void OnScreenshot()
     IDirect3DSurface9* backBuffer = nullptr;
     if (FAILED(DXUTGetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
         return;
-    const std::wstring file = win32::WideFromUtf8(win32::ToWindowsPath(g_view.screenshot));
+    const std::wstring file = win32::WideWindowsPath(g_view.screenshot);
     const HRESULT hr = D3DXSaveSurfaceToFileW(file.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr);
     backBuffer->Release();
     if (SUCCEEDED(hr))
@@ -291,9 +297,9 @@ bool HasSwitch(const std::vector<std::string>& args, const char* prefix)
 
 int Resave(const std::string& in, const std::string& out)
 {
-    // Named before the device makes the program's folder current.
-    const std::string inPath = EnginePath(in);
-    const std::string outPath = EnginePath(out);
+    std::string inPath, outPath;
+    if (!EnginePath(in, inPath) || !EnginePath(out, outPath))
+        return 2;
     // Frames keep their pixels in textures, so a resave needs a device.
     DXUTInitWithArgs({"-headless", "-noerrormsgboxes"});
     if (FAILED(DXUTCreateWindow(L"unitview")) || FAILED(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 64, 64)))
@@ -345,7 +351,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "usage: unitview --info ARCHIVE\n");
             return 2;
         }
-        if (!PrintUnitInfo(EnginePath(plain[1]), stdout))
+        std::string archive;
+        if (!EnginePath(plain[1], archive))
+            return 2;
+        if (!PrintUnitInfo(archive, stdout))
         {
             std::fprintf(stderr, "unitview: cannot read %s\n", plain[1].c_str());
             return 1;
@@ -369,11 +378,11 @@ int main(int argc, char** argv)
     int result = 0;
     if (!plain.empty() && plain[0] == "--resave")
         result = plain.size() == 3 ? Resave(plain[1], plain[2]) : 2;
+    else if (!plain.empty() && !EnginePath(plain[0], g_view.archive))
+        result = 2;
     else
     {
-        if (!plain.empty())
-            g_view.archive = EnginePath(plain[0]);
-        g_view.screenshot = (std::filesystem::current_path() / "unitview.png").string();
+        g_view.screenshot = win32::StartFolder() + "/unitview.png";
         const bool headless = HasSwitch(args, "-headless") || win32::IsHeadless();
         if (headless && !HasSwitch(args, "-quitafterframe"))
             args.push_back("-quitafterframe:3");

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+
+#include "generators/zetgenerators.h"
 
 namespace zet_tools
 {
@@ -37,11 +40,49 @@ void* LoadGenerators(const std::string& requested, std::string& error)
     return nullptr;
 }
 
+// The generators take their seed from a tick source, a plain function.
+std::uint32_t g_seed = 0;
+std::uint32_t SeedTicks()
+{
+    return g_seed;
+}
+
 } // namespace
+
+void GeneratorsDevice::UseSeed(std::uint32_t seed)
+{
+    g_seed = seed;
+    m_seeded = std::make_unique<CZetGenerators>(SeedTicks);
+    m_device = m_seeded.get();
+}
+
+bool RecipeFromNumber(int number, unsigned& type, unsigned& kind)
+{
+    if (number < 1 || number > kRecipeCount)
+        return false;
+    type = static_cast<unsigned>((number - 1) / 5 + 1);
+    kind = static_cast<unsigned>((number - 1) % 5 + 1);
+    return true;
+}
+
+int RecipeNumber(unsigned type, unsigned kind)
+{
+    return static_cast<int>((type - 1) * 5 + kind);
+}
+
+bool ParseSeed(const char* text, std::uint32_t& out)
+{
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] == '-' || value > 0xFFFFFFFFull)
+        return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
 
 GeneratorsDevice::~GeneratorsDevice()
 {
-    if (m_device != nullptr && m_release != nullptr)
+    if (m_device != nullptr && m_release != nullptr && m_seeded == nullptr)
         m_release(&m_device);
 }
 

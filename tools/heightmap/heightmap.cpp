@@ -20,6 +20,7 @@
 #include "generators/zetgendevice.h"
 #include "greybitmap.h"
 #include "math/zetvector.h"
+#include "gfx/terrain/heightmapfile.h"
 #include "gfx/terrain/recipes.h"
 #include "generatorsdevice.h"
 
@@ -32,19 +33,24 @@ const char* const kUsage = "Usage: heightmap [options] OUTPUT.bmp\n"
                            "grey bitmap (rows in map order, first row first, as the engine writes them).\n"
                            "\n"
                            "Options:\n"
+                           "  --recipe N     recipe 1 to 25: type (N-1)/5+1, kind (N-1)%5+1, the\n"
+                           "                 numbers terrainbuild --recipe takes (default 16)\n"
                            "  --type T       generator: 1 midpoint (open border), 2 midpoint (zero\n"
                            "                 border), 3 spectral synthesis, 4 ridged multifractal,\n"
                            "                 5 hybrid multifractal (default 4)\n"
                            "  --kind K       post-processing variant 1 to 5 of the type (default 1)\n"
                            "  --size N       map width; types 1 to 3 need a power of two from 128 to\n"
                            "                 32768 and make a square map, types 4 and 5 take 1 to\n"
-                           "                 16384 (default 1024)\n"
+                           "                 16384 (default 4096, the size terrainbuild needs)\n"
                            "  --height N     map height for types 4 and 5, 1 to 16384 (default: the\n"
                            "                 width)\n"
                            "  --value V      scale of type 3 kind 2 and type 5 kind 5 (default 100)\n"
                            "  --exponent E   power of type 3 kind 2 (default 1)\n"
                            "  --shaded       write the height field's lit shading instead of plain\n"
                            "                 heights\n"
+                           "  --seed S       seed 0 to 4294967295: the same seed always gives the\n"
+                           "                 same map (made by the generators built into this\n"
+                           "                 program, not by the library)\n"
                            "  --library FILE the generators library to load (default Zet_GEN.so next\n"
                            "                 to this program, then in the current folder)\n"
                            "  --help         show this text\n"
@@ -54,8 +60,8 @@ const char* const kUsage = "Usage: heightmap [options] OUTPUT.bmp\n"
                            "surface normal under a sun from (1, 1, 1).\n"
                            "\n"
                            "Types 1 to 3 with kind 5 and type 3 kind 5 (always 4096 x 4096) are the\n"
-                           "rough variants. The device seeds its random numbers from the clock, so\n"
-                           "every run gives a different map.\n";
+                           "rough variants. Without --seed the device seeds its random numbers from\n"
+                           "the clock, so every run gives a different map.\n";
 
 // The multifractals take any size; this caps a map at 1 GiB of heights (and
 // a 256 MiB bitmap), where a typing mistake would otherwise ask for tens.
@@ -63,9 +69,15 @@ constexpr int kMaxMultifractalSide = 16384;
 
 struct Options
 {
+    // By default the size of a terrain's height map, so that terrainbuild
+    // takes what heightmap makes.
+    Options() { recipe.sizeX = recipe.sizeY = zet_terrain::kHeightMapSide; }
+
     zet_terrain::RecipeArguments recipe;
     bool heightSet = false;
     bool shaded = false;
+    bool seeded = false;
+    std::uint32_t seed = 0;
     std::string library;
     std::string output;
 };
@@ -113,7 +125,12 @@ int ParseArguments(int argc, char** argv, Options& options)
             const char* value = argv[++i];
             int number = 0;
             bool ok = true;
-            if (arg == "--type")
+            if (arg == "--recipe")
+                ok = ParseInt(value, number) &&
+                     zet_tools::RecipeFromNumber(number, options.recipe.type, options.recipe.kind);
+            else if (arg == "--seed")
+                ok = zet_tools::ParseSeed(value, options.seed) && (options.seeded = true);
+            else if (arg == "--type")
                 ok = ParseInt(value, number) && number > 0 &&
                      (options.recipe.type = static_cast<unsigned>(number));
             else if (arg == "--kind")
@@ -152,6 +169,11 @@ int ParseArguments(int argc, char** argv, Options& options)
     if (options.output.empty())
     {
         std::fprintf(stderr, "heightmap: no output file given (see --help)\n");
+        return 2;
+    }
+    if (options.seeded && !options.library.empty())
+    {
+        std::fprintf(stderr, "heightmap: --seed and --library exclude each other\n");
         return 2;
     }
     if (options.recipe.type < 1 || options.recipe.type > 5 || options.recipe.kind < 1 ||
@@ -217,7 +239,9 @@ int main(int argc, char** argv)
 
     std::string error;
     zet_tools::GeneratorsDevice generators;
-    if (!generators.Load(options.library, error))
+    if (options.seeded)
+        generators.UseSeed(options.seed);
+    else if (!generators.Load(options.library, error))
     {
         std::fprintf(stderr, "heightmap: %s\n", error.c_str());
         return 1;
@@ -244,8 +268,9 @@ int main(int argc, char** argv)
             status = 1;
         }
         else
-            std::printf("heightmap: wrote %s (%d x %d, heights %g to %g)\n", options.output.c_str(),
-                        device->GetSizeX(), device->GetSizeY(), static_cast<double>(device->GetMin()),
+            std::printf("heightmap: wrote %s (recipe %d, %d x %d, heights %g to %g)\n", options.output.c_str(),
+                        zet_tools::RecipeNumber(options.recipe.type, options.recipe.kind), device->GetSizeX(),
+                        device->GetSizeY(), static_cast<double>(device->GetMin()),
                         static_cast<double>(device->GetMax()));
     }
     return status;

@@ -12,8 +12,8 @@
 #include "d3dx/d3dx9.h"
 #include "dxut/dxut.h"
 #include "dxut/switches.h"
-#include "win32/codepage.h"
 #include "win32/headless.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -21,7 +21,9 @@ constexpr UINT kTextureSize = 64;
 
 struct Sample
 {
+    // As the user wrote it, and the engine's path for it.
     std::string outFile = "zet_sample.png";
+    std::wstring outPath;
     ID3DXSprite* sprite = nullptr;
     ID3DXFont* font = nullptr;
     IDirect3DTexture9* texture = nullptr;
@@ -131,8 +133,7 @@ void OnScreenshot()
     IDirect3DSurface9* backBuffer = nullptr;
     if (FAILED(DXUTGetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
         return;
-    const std::wstring file = win32::WideFromUtf8(g_sample.outFile);
-    const HRESULT hr = D3DXSaveSurfaceToFileW(file.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr);
+    const HRESULT hr = D3DXSaveSurfaceToFileW(g_sample.outPath.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr);
     backBuffer->Release();
     if (FAILED(hr))
     {
@@ -162,6 +163,12 @@ int main(int argc, char** argv)
             g_sample.outFile = arg.substr(6);
         else
             args.push_back(arg);
+    }
+    std::string reason;
+    if (!win32::WideEnginePathFromUser(g_sample.outFile, g_sample.outPath, reason))
+    {
+        std::fprintf(stderr, "zet_sample: %s\n", reason.c_str());
+        return 2;
     }
     // The defaults go by what the framework will take: a switch whose value
     // it refuses leaves the default in force, so a headless run still ends.

@@ -15,13 +15,14 @@
 #include <string>
 #include <string_view>
 
-#include "generators/zetgenerators.h"
 #include "generatorsdevice.h"
 #include "gfx/terrain/buildterrain.h"
+#include "gfx/terrain/heightmapfile.h"
 #include "gfx/terrain/recipes.h"
 #include "gfx/terrain/terrainio.h"
 #include "gfx/terrain/terrainscript.h"
 #include "greybitmap.h"
+#include "win32/userpath.h"
 
 namespace
 {
@@ -34,41 +35,31 @@ const char* const kUsage =
     "height map is copied to BASE.bmp, and BASE.MTD, the page files BASEij.MTD,\n"
     "the page textures BASEij.png, the blend bitmaps BASEij.bmp and the terrain\n"
     "script BASE.ss are written next to it. The sun vector defaults to 0,1,0 and\n"
-    "the sun colour to 255,255,255.\n"
+    "the sun colour to 255,255,255. A map of another size or depth is refused\n"
+    "before anything is written.\n"
     "\n"
     "The second form writes recipe N (1 to 25: generator type (N-1)/5+1, kind\n"
-    "(N-1)%5+1) of the height field as a 4096 x 4096 height map. The generators\n"
+    "(N-1)%5+1, numbered as heightmap --recipe numbers them) of the height field\n"
+    "as a 4096 x 4096 height map. The generators\n"
     "seed their random numbers from the clock, so every run gives another map;\n"
     "--seed S (0 to 4294967295) seeds them with S instead and the same S always\n"
     "gives the same map. A seeded map is made by the generators built into this\n"
     "program, not by the library.\n"
     "\n"
     "The generators library is Zet_GEN.so next to this program unless --library\n"
-    "names another; without it no page textures are baked.\n";
+    "names another; without it no page textures are baked.\n"
+    "\n"
+    "Paths are Linux paths, relative to the current folder. The engine spells\n"
+    "file names in Windows-1252: a name with other characters is refused.\n";
 
-// The engine reads rooted paths on its current drive; Z: is the Linux root.
-std::wstring EnginePath(const std::string& linuxPath)
+// The engine's wide path for a path the user typed; false after saying why.
+bool EnginePath(const std::string& typed, std::wstring& out)
 {
-    const std::string path = !linuxPath.empty() && linuxPath[0] == '/' ? "Z:" + linuxPath : linuxPath;
-    return zet_terrain::WideFromNarrow(path);
-}
-
-// The seed of a seeded recipe: the generators take their seed from a tick
-// source, a plain function.
-std::uint32_t g_seed = 0;
-std::uint32_t SeedTicks()
-{
-    return g_seed;
-}
-
-bool ParseSeed(const char* text, std::uint32_t& out)
-{
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end == text || *end != '\0' || text[0] == '-' || value > 0xFFFFFFFFull)
-        return false;
-    out = static_cast<std::uint32_t>(value);
-    return true;
+    std::string reason;
+    if (win32::WideEnginePathFromUser(typed, out, reason))
+        return true;
+    std::fprintf(stderr, "terrainbuild: %s\n", reason.c_str());
+    return false;
 }
 
 bool ParseTriple(const char* text, float out[3])
@@ -96,23 +87,24 @@ int Fail(const std::string& reason)
     return 1;
 }
 
-int WriteRecipe(const std::string& number, const std::string& output, const std::string& library, bool seeded)
+int WriteRecipe(const std::string& number, const std::string& output, const std::string& library, bool seeded,
+                std::uint32_t seed)
 {
     char* end = nullptr;
     const long n = std::strtol(number.c_str(), &end, 10);
-    if (end == number.c_str() || *end != '\0' || n < 1 || n > 25)
+    zet_terrain::RecipeArguments recipe;
+    if (end == number.c_str() || *end != '\0' || n < 1 || n > zet_tools::kRecipeCount ||
+        !zet_tools::RecipeFromNumber(static_cast<int>(n), recipe.type, recipe.kind))
         return Fail("the recipe number runs from 1 to 25");
     std::string error;
     zet_tools::GeneratorsDevice generators;
-    CZetGenerators seededGenerators(SeedTicks);
-    if (!seeded && !generators.Load(library, error))
+    if (seeded)
+        generators.UseSeed(seed);
+    else if (!generators.Load(library, error))
         return Fail(error);
-    zet_terrain::RecipeArguments recipe;
-    recipe.type = static_cast<unsigned>((n - 1) / 5 + 1);
-    recipe.kind = static_cast<unsigned>((n - 1) % 5 + 1);
-    recipe.sizeX = 4096;
-    recipe.sizeY = 4096;
-    IZetGENDevice& device = seeded ? seededGenerators : *generators.Get();
+    recipe.sizeX = zet_terrain::kHeightMapSide;
+    recipe.sizeY = zet_terrain::kHeightMapSide;
+    IZetGENDevice& device = *generators.Get();
     if (!zet_terrain::RunRecipe(device, recipe) || device.GetData() == nullptr)
         return Fail("the generator failed for recipe " + number);
     device.UpdateRange();
@@ -134,18 +126,45 @@ void Progress(void*, const char* phase, int page)
 int BuildTerrain(const std::string& heightMap, const std::string& base, const float sun[3],
                  const float colour[3], const std::string& library)
 {
-    if (base.find_first_of(" \t\r\n") != std::string::npos)
-        return Fail("the base name may not hold white space (the terrain script names it as one word)");
+    std::wstring engineBase, engineMap;
+    if (!EnginePath(base, engineBase) || !EnginePath(heightMap, engineMap))
+        return 1;
+    // The script names the terrain as one word by its engine path; below the
+    // program's folder that path is relative to it, as the default terrain's.
+    std::string scriptName = zet_terrain::NarrowFromWide(engineBase);
+    if (const std::string bin = "C:\\bin\\"; scriptName.rfind(bin, 0) == 0)
+        scriptName = scriptName.substr(bin.size());
+    if (scriptName.find_first_of(" \t\r\n") != std::string::npos)
+        return Fail("the base name's path may not hold white space (the terrain script names it as one word)");
+    if (!std::filesystem::exists(heightMap))
+        return Fail("no height map " + heightMap);
+    // A map the build would refuse is refused before anything is written.
+    {
+        zet_terrain::BitmapPixels map;
+        if (!zet_terrain::LoadBitmapPixels(engineMap, map))
+            return Fail("cannot read the height map " + heightMap);
+        if (map.bitsPerPixel != 8 || map.width != zet_terrain::kHeightMapSide ||
+            map.height != zet_terrain::kHeightMapSide)
+            return Fail("height map " + heightMap + " is " + std::to_string(map.width) + " x " +
+                        std::to_string(map.height) + " with " + std::to_string(map.bitsPerPixel) +
+                        " bits per pixel; a terrain needs 8 bits and 4096 x 4096");
+    }
     std::error_code failed;
     const std::filesystem::path target = base + ".bmp";
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), failed);
-    if (!std::filesystem::exists(heightMap))
-        return Fail("no height map " + heightMap);
-    if (!std::filesystem::exists(target) || !std::filesystem::equivalent(heightMap, target, failed))
-        if (!std::filesystem::copy_file(heightMap, target, std::filesystem::copy_options::overwrite_existing,
-                                        failed))
-            return Fail("cannot copy the height map to " + target.string() + ": " + failed.message());
+    const bool created = !std::filesystem::exists(target);
+    if ((created || !std::filesystem::equivalent(heightMap, target, failed)) &&
+        !std::filesystem::copy_file(heightMap, target, std::filesystem::copy_options::overwrite_existing,
+                                              failed))
+        return Fail("cannot copy the height map to " + target.string() + ": " + failed.message());
+    // A build that fails takes the copy of the map it made with it.
+    auto fail = [&](const std::string& reason)
+    {
+        if (created)
+            std::filesystem::remove(target, failed);
+        return Fail(reason);
+    };
 
     std::string error;
     zet_tools::GeneratorsDevice generators;
@@ -154,7 +173,7 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
         std::fprintf(stderr, "terrainbuild: %s; no page textures are baked\n", error.c_str());
 
     zet_terrain::BuildRequest request;
-    request.name = EnginePath(base);
+    request.name = engineBase;
     request.settings.lightDirection = ZetVector(-sun[0], -sun[1], -sun[2]);
     for (int k = 0; k < 3; ++k)
         request.settings.lightColour[k] = colour[k] / 255.0f;
@@ -165,10 +184,10 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     request.progress = Progress;
     zet_terrain::BuildPhaseTimes times;
     if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built)
-        return Fail(error);
+        return fail(error);
 
     zet_terrain::TerrainScript script;
-    script.terrainName = base;
+    script.terrainName = scriptName;
     script.baseTextures = {"Media/Terrain/Sand.png", "Media/Terrain/Grass.png", "Media/Terrain/Rock.png"};
     script.waterFrames = {"Media/Terrain/Water0.png", "Media/Terrain/Water1.png", "Media/Terrain/Water2.png",
                           "Media/Terrain/Water3.png"};
@@ -178,9 +197,8 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     script.waterGreen = 90.0f;
     script.waterBlue = 160.0f;
     const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(EnginePath(base + ".ss"),
-                                     std::vector<std::uint8_t>(text.begin(), text.end())))
-        return Fail("cannot write the terrain script " + base + ".ss");
+    if (!zet_terrain::WriteWholeFile(engineBase + L".ss", std::vector<std::uint8_t>(text.begin(), text.end())))
+        return fail("cannot write the terrain script " + base + ".ss");
 
     const struct
     {
@@ -212,6 +230,7 @@ int main(int argc, char** argv)
     std::string library;
     std::string recipe;
     bool seeded = false;
+    std::uint32_t seed = 0;
     float sun[3] = {0.0f, 1.0f, 0.0f};
     float colour[3] = {255.0f, 255.0f, 255.0f};
     std::vector<std::string> positional;
@@ -235,7 +254,7 @@ int main(int argc, char** argv)
                 return Fail("--colour takes R,G,B from 0 to 255");
             if (arg == "--seed")
             {
-                if (!ParseSeed(value, g_seed))
+                if (!zet_tools::ParseSeed(value, seed))
                     return Fail("--seed takes a number from 0 to 4294967295");
                 seeded = true;
             }
@@ -255,7 +274,7 @@ int main(int argc, char** argv)
             return Fail("--recipe N takes one output file");
         if (seeded && !library.empty())
             return Fail("--seed and --library exclude each other");
-        return WriteRecipe(recipe, positional[0], library, seeded);
+        return WriteRecipe(recipe, positional[0], library, seeded, seed);
     }
     if (seeded)
         return Fail("--seed goes with --recipe");

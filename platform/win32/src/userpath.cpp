@@ -73,16 +73,15 @@ bool EnginePathFromUser(std::string_view typed, std::string& enginePath, std::st
         if (name.empty())
             continue;
         std::string bytes;
+        const std::string where = "the name \"" + name + "\"" + (name == shown ? "" : " in " + shown);
         if (name.find('\\') != std::string::npos)
         {
-            reason = "the name \"" + name + "\" in " + shown +
-                     " holds a backslash, which the engine reads as a folder separator";
+            reason = where + " holds a backslash, which the engine reads as a folder separator";
             return false;
         }
         if (!NameIn1252(name, bytes))
         {
-            reason = "the name \"" + name + "\" in " + shown +
-                     " has characters outside Windows-1252, the only ones the engine's file names can hold";
+            reason = where + " has characters outside Windows-1252, the only ones the engine's file names can hold";
             return false;
         }
         out += '\\';

@@ -38,9 +38,9 @@ float F32(const std::vector<unsigned char>& b, std::size_t at)
     return f;
 }
 
-int RunTool(const std::string& arguments)
+int RunTool(const std::string& arguments, const char* tool = TERRAINBUILD_TOOL)
 {
-    const std::string command = std::string(TERRAINBUILD_TOOL) + " " + arguments + " >tool.out 2>&1";
+    const std::string command = std::string(tool) + " " + arguments + " >tool.out 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -141,6 +141,8 @@ TEST(TerrainBuildTool, RefusesWithAOneLineReason)
         {"--recipe 16 r.bmp --seed 4294967296", "--seed takes a number from 0 to 4294967295"},
         {"--recipe 16 r.bmp --seed 1 --library Zet_GEN.so", "--seed and --library exclude each other"},
         {"small.bmp out/t --seed 1", "--seed goes with --recipe"},
+        {"small.bmp 'out/\xE6\x97\xA5'", "outside Windows-1252"},
+        {"small.bmp 'out/a b'", "may not hold white space"},
     };
     for (const auto& c : cases)
     {
@@ -148,7 +150,29 @@ TEST(TerrainBuildTool, RefusesWithAOneLineReason)
         const std::string out = zet_test::ReadFile("tool.out");
         EXPECT_NE(out.find(c.reason), std::string::npos) << c.arguments << ": " << out;
         EXPECT_EQ(out.find("terrainbuild: "), out.rfind("terrainbuild: ")) << "one line: " << out;
+        // A refused run leaves nothing behind: no copy of the map, no folder.
+        EXPECT_FALSE(std::filesystem::exists("out")) << c.arguments;
     }
+}
+
+// heightmap makes what terrainbuild takes: the same size by default, the same
+// recipe numbers and the same seeded map.
+TEST(TerrainBuildTool, HeightmapAgreesOnSizeRecipesAndSeeds)
+{
+    zet_test::TempFolder folder;
+    ASSERT_EQ(RunTool("--recipe 7 built.bmp --seed 5"), 0) << zet_test::ReadFile("tool.out");
+    ASSERT_EQ(RunTool("--recipe 7 --seed 5 made.bmp", HEIGHTMAP_TOOL), 0) << zet_test::ReadFile("tool.out");
+    EXPECT_NE(zet_test::ReadFile("tool.out").find("recipe 7, 4096 x 4096"), std::string::npos)
+        << zet_test::ReadFile("tool.out");
+    const std::string built = zet_test::ReadFile("built.bmp");
+    EXPECT_GT(built.size(), 4096u * 4096u);
+    EXPECT_TRUE(built == zet_test::ReadFile("made.bmp")) << "the same recipe and seed, another map";
+    // Type 2 kind 2 is recipe 7 in both.
+    ASSERT_EQ(RunTool("--type 2 --kind 2 --seed 5 typed.bmp", HEIGHTMAP_TOOL), 0);
+    EXPECT_TRUE(built == zet_test::ReadFile("typed.bmp"));
+    // What heightmap makes by default, terrainbuild builds from.
+    ASSERT_EQ(RunTool("--seed 5 default.bmp", HEIGHTMAP_TOOL), 0);
+    EXPECT_EQ(zet_test::ReadFile("default.bmp").size(), built.size());
 }
 
 // The default terrain comes from a seeded recipe: the same seed must give the
