@@ -35,6 +35,11 @@ TEST(ProgramHelp, EveryProgramPrintsItsHelpAndExitsWithZero)
             EXPECT_GT(run.output.size(), 20u) << program.name << " printed no help";
             EXPECT_EQ(run.output.find("Screenshot written"), std::string::npos)
                 << program.name << " ran instead of answering --help";
+            // Nothing failed on the way out: no message box, no report.
+            const SProgramRun errors = RunCommand("env -u ZET_MSGBOX_ANSWER '" + std::string(program.path) +
+                                                  "' --help " + extra + " 2>&1 >/dev/null");
+            EXPECT_EQ(errors.exitCode, 0) << program.name;
+            EXPECT_EQ(errors.output, "") << program.name << " --help " << extra;
         }
 }
 
