@@ -30,7 +30,7 @@
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterrainmanager.h"
-#include "samples/common/samplehost.h"
+#include "host/include/zethost.h"
 #include "win32/userpath.h"
 #include "win32/windows.h"
 
@@ -59,6 +59,7 @@ struct Options
     float waterLevel = 0.0f;
     bool grid = false;
     bool wireframe = false;
+    bool help = false; // --help: print the usage and return
 };
 
 struct Viewer
@@ -137,7 +138,7 @@ float GroundUnder(const ZetVector& eye)
     return terrain->GetHeight(eye.x, eye.z, nullptr) + terrain->GetPosition().y;
 }
 
-HRESULT OnCreated(int, int)
+HRESULT OnCreated(CZetHost&, int, int)
 {
     Viewer& v = g_viewer;
     v.device->CreateFont(16, 0, 700, false, L"ARIAL", &v.font);
@@ -162,7 +163,7 @@ HRESULT OnCreated(int, int)
     return S_OK;
 }
 
-HRESULT OnReset(int width, int height)
+HRESULT OnReset(CZetHost&, int width, int height)
 {
     g_viewer.width = width;
     g_viewer.height = height;
@@ -170,7 +171,7 @@ HRESULT OnReset(int width, int height)
     return S_OK;
 }
 
-void OnFrameMove(double, float elapsed)
+void OnFrameMove(CZetHost&, double, float elapsed)
 {
     Viewer& v = g_viewer;
     IZetCamController* camera = v.device->GetCamera();
@@ -223,7 +224,7 @@ void OnFrameMove(double, float elapsed)
     camera->UpdateView(0.0f);
 }
 
-void OnFrameRender(double, float elapsed)
+void OnFrameRender(CZetHost&, double, float elapsed)
 {
     Viewer& v = g_viewer;
     if (FAILED(v.device->BeginRendering(true, true, false)))
@@ -272,7 +273,7 @@ void OnFrameRender(double, float elapsed)
     v.cpuSeconds = static_cast<double>(clock - v.firstFrameClock) / CLOCKS_PER_SEC;
 }
 
-void OnKeyboard(UINT key, bool keyDown, bool)
+void OnKeyboard(CZetHost&, UINT key, bool keyDown, bool)
 {
     Viewer& v = g_viewer;
     v.keys[key & 0xFF] = keyDown;
@@ -310,7 +311,7 @@ void OnKeyboard(UINT key, bool keyDown, bool)
     }
 }
 
-void OnMouse(bool, bool right, bool, bool, bool, int, int x, int y)
+void OnMouse(CZetHost&, bool, bool right, bool, bool, bool, int, int x, int y)
 {
     Viewer& v = g_viewer;
     if (right && v.lastMouseX >= 0 && v.device->GetCamera() != nullptr)
@@ -361,7 +362,7 @@ bool ParseArguments(int argc, char** argv, Options& options)
         {
             std::printf("terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low] [--nowater] "
                         "[--water LEVEL] [--grid] [--wireframe] [framework switches]\n");
-            std::exit(0);
+            options.help = true;
         }
         else if (!arg.empty() && arg[0] != '-')
         {
@@ -390,7 +391,9 @@ int main(int argc, char** argv)
     Options& options = g_viewer.options;
     if (!ParseArguments(argc, argv, options))
         return 2;
-    CSampleHost& host = SampleHost();
+    if (options.help)
+        return 0;
+    CZetHost host;
     if (!host.Load())
         return 1;
     if (GetFileAttributesA(options.script.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -402,7 +405,7 @@ int main(int argc, char** argv)
     g_viewer.device = host.Device();
     const float sky[4] = {0.45f, 0.6f, 0.8f, 1.0f};
     g_viewer.device->SetClearColor(sky);
-    SSampleCallbacks callbacks;
+    SZetHostCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.reset = &OnReset;
     callbacks.move = &OnFrameMove;
