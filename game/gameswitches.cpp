@@ -199,6 +199,14 @@ const char* GameSwitchesHelp()
            "  --with-sap     add the sort-and-sweep yardstick to a sweep\n"
            "Headless without a valid -quitafterframe:N it runs three seconds, writes a screenshot\n"
            "and ends.\n"
-           "Keys: Escape asks whether to quit; G shows or hides the live graph; arrows and F1\n"
-           "to F8 tune the flock; the primary mouse button retargets it.\n\n";
+           "\n"
+           "Keys:\n"
+           "  Escape                 asks whether to quit\n"
+           "  keypad 3               quits at once\n"
+           "  Pause                  stops and restarts time\n"
+           "  keypad 2               wireframe and solid fill\n"
+           "  keypad 1, Alt+Enter    windowed and full screen\n"
+           "  keypad 0               the settings dialog (window size, full screen, vertical sync)\n"
+           "  G                      shows or hides the live graph\n"
+           "  arrows, F1 to F8       tune the flock; the primary mouse button retargets it\n\n";
 }

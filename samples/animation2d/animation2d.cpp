@@ -5,7 +5,8 @@
 // The manager steps one animation at a time: the one picked with 1, 2 or 3
 // plays (looping), and picking another rewinds the one before to its first
 // frame; the others hold their frame. The arrow keys move the free camera
-// through the world sprites, page up and down lift and lower it.
+// through the world sprites, page up and down lift and lower it; Escape
+// quits.
 #include <cstdio>
 #include <string>
 
@@ -14,10 +15,23 @@
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zettexturemanager.h"
 #include "host/include/zethost.h"
+#include "samples/samplehelp.h"
 #include "win32/keys.h"
 
 namespace
 {
+const char* const kHelp =
+    "animation2d [framework switches]\n"
+    "Flip-book animations (a coin, an orb, a flag) as screen sprites along the top\n"
+    "and as camera-facing sprites in the world.\n"
+    "\n"
+    "Keys:\n"
+    "  1, 2, 3             pick the animation that plays\n"
+    "  arrows              move the free camera\n"
+    "  page up, page down  lift and lower the camera\n"
+    "  Escape              quit\n"
+    "\n";
+
 struct SAnimationKind
 {
     const char* name;
@@ -81,8 +95,13 @@ HRESULT OnCreated(CZetHost& host, int, int)
     return S_OK;
 }
 
-void OnKey(CZetHost&, UINT key, bool down, bool)
+void OnKey(CZetHost& host, UINT key, bool down, bool)
 {
+    if (down && key == VK_ESCAPE)
+    {
+        host.Device()->Shutdown();
+        return;
+    }
     const float step = down ? 200.0f : 0.0f;
     if (key >= '1' && key < '1' + kKindCount && down)
         g_scene.playing = static_cast<int>(key - '1');
@@ -142,14 +161,16 @@ void OnRender(CZetHost& host, double, float elapsed)
     device->QueueText(g_scene.font, 10, 10, 0, 1.0f, 1.0f, 1.0f, 1.0f, "Playing: %s",
                       kKinds[g_scene.playing].name);
     device->QueueText(g_scene.font, 10, 740, 0, 0.7f, 0.7f, 0.7f, 1.0f,
-                      "1 coin   2 orb   3 flag   arrows, page up and down move the camera");
+                      "1 coin   2 orb   3 flag   arrows, page up and down move the camera   Escape quits");
     device->Render2D();
     device->EndRendering();
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (AsksForHelp(argc, argv))
+        std::fputs(kHelp, stdout);
     CZetHost host;
     if (!host.Load())
         return 1;

@@ -3,8 +3,8 @@
 // graphics library's particle systems.
 //
 // Keys: 1, 2 and 3 switch the fountain, the fire and the smoke on and off;
-// space adds another fountain (up to eight); R restarts every emitter. The
-// live particle count is shown at the top left.
+// space adds another fountain (up to eight); R restarts every emitter;
+// Escape quits. The live particle count is shown at the top left.
 #include <cstdio>
 #include <vector>
 
@@ -12,11 +12,24 @@
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetparticlesystem.h"
 #include "host/include/zethost.h"
+#include "samples/samplehelp.h"
 #include "win32/keys.h"
 
 namespace
 {
 constexpr int kMaxExtraFountains = 8;
+
+const char* const kHelp =
+    "particles [framework switches]\n"
+    "Point-sprite particle systems: a fountain bouncing on the ground, an additive\n"
+    "fire and smoke drifting with the wind, with the live particle count.\n"
+    "\n"
+    "Keys:\n"
+    "  1, 2, 3   switch the fountain, the fire and the smoke on and off\n"
+    "  space     add another fountain (up to eight)\n"
+    "  R         restart every emitter\n"
+    "  Escape    quit\n"
+    "\n";
 
 struct SEmitter
 {
@@ -120,8 +133,13 @@ HRESULT OnCreated(CZetHost& host, int, int)
     return S_OK;
 }
 
-void OnKey(CZetHost&, UINT key, bool down, bool)
+void OnKey(CZetHost& host, UINT key, bool down, bool)
 {
+    if (down && key == VK_ESCAPE)
+    {
+        host.Device()->Shutdown();
+        return;
+    }
     if (!down || g_scene.particles == nullptr)
         return;
     IZetParticleSystem* p = g_scene.particles;
@@ -171,14 +189,16 @@ void OnRender(CZetHost& host, double, float)
     d3d->SetTransform(D3DTS_PROJECTION, &screen);
     device->QueueText(g_scene.font, 10, 10, 0, 1.0f, 1.0f, 1.0f, 1.0f, "Particles: %i", living);
     device->QueueText(g_scene.font, 10, 34, 0, 0.7f, 0.7f, 0.7f, 1.0f,
-                      "1 fountain   2 fire   3 smoke   space more fountains   R restart");
+                      "1 fountain   2 fire   3 smoke   space more fountains   R restart   Escape quits");
     device->Render2D();
     device->EndRendering();
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (AsksForHelp(argc, argv))
+        std::fputs(kHelp, stdout);
     CZetHost host;
     if (!host.Load())
         return 1;

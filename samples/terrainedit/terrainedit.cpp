@@ -14,7 +14,6 @@
 // -constantframetime:S, -screenshotafterframe:N, ...).
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "gfx/include/zetcamcontroller.h"
@@ -22,6 +21,7 @@
 #include "gfx/include/zetterraineditor.h"
 #include "gfx/include/zetterrainmanager.h"
 #include "host/include/zethost.h"
+#include "samples/samplehelp.h"
 #include "win32/keys.h"
 #include "win32/userpath.h"
 
@@ -29,6 +29,22 @@ namespace
 {
 
 constexpr const char* kDefaultScript = "Media/Terrain/t0001.ss";
+
+const char* const kHelp =
+    "terrainedit [SCRIPT.ss] [framework switches]\n"
+    "The terrain editor over the default terrain of the run tree, or over the\n"
+    "terrain script SCRIPT.ss (a Linux path).\n"
+    "\n"
+    "The panel: \"Laden\" loads a terrain script, \"Erstellen\" builds the\n"
+    "demonstration terrain, \"Speichern\" saves it under a new name, the sliders\n"
+    "tune stretch, height scale, water level and texture repeats, \"Blend\n"
+    "Textures\" bakes the page textures, \"Beenden\" closes the editor.\n"
+    "\n"
+    "Keys:\n"
+    "  arrows    move the height grid's origin\n"
+    "  E         open the editor again after \"Beenden\"\n"
+    "  Escape    quit and print what the terrain was left at\n"
+    "\n";
 
 struct SEditorSample
 {
@@ -132,13 +148,15 @@ LRESULT OnMessage(CZetHost&, HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int main(int argc, char** argv)
 {
+    if (AsksForHelp(argc, argv))
+    {
+        // The framework adds its switches and makes no window.
+        std::fputs(kHelp, stdout);
+        CZetHost host;
+        return host.Run(L"terrainedit", SZetHostCallbacks{});
+    }
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--help") == 0)
-        {
-            std::printf("terrainedit [SCRIPT.ss] [framework switches]: the terrain editor on the default terrain\n");
-            return 0;
-        }
         if (argv[i][0] != '-' && argv[i][0] != '\0')
         {
             std::string reason;

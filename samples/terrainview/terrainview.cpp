@@ -31,11 +31,40 @@
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterrainmanager.h"
 #include "host/include/zethost.h"
+#include "samples/samplehelp.h"
 #include "win32/userpath.h"
 #include "win32/windows.h"
 
 namespace
 {
+
+const char* const kHelp =
+    "terrainview [SCRIPT.ss] [switches] [framework switches]\n"
+    "Flies the free camera over a terrain in perspective: the default terrain of\n"
+    "the run tree, or the terrain script SCRIPT.ss (a Linux path).\n"
+    "\n"
+    "Keys:\n"
+    "  W, S          fly forward and back along the view\n"
+    "  A, D          step sideways\n"
+    "  R, F          climb and sink\n"
+    "  arrows        turn (so does dragging with the right mouse button)\n"
+    "  1             wireframe on and off\n"
+    "  2             low and high level of detail\n"
+    "  3             water on and off\n"
+    "  4             height grid on and off\n"
+    "  G             walk on the ground\n"
+    "  Escape        quit and print the run's figures\n"
+    "\n"
+    "Switches:\n"
+    "  --eye X,Y,Z   start the camera there (with --look: a fixed camera)\n"
+    "  --look X,Y,Z  the point the camera looks at\n"
+    "  --walk        start walking on the ground\n"
+    "  --low         start at the low level of detail\n"
+    "  --nowater     start without water\n"
+    "  --water LEVEL the water's height\n"
+    "  --grid        start with the height grid\n"
+    "  --wireframe   start in wireframe\n"
+    "\n";
 
 constexpr float kMoveSpeed = 600.0f;  // world units per second
 constexpr float kTurnSpeed = 1.2f;    // radians per second
@@ -59,7 +88,6 @@ struct Options
     float waterLevel = 0.0f;
     bool grid = false;
     bool wireframe = false;
-    bool help = false; // --help: print the usage and return
 };
 
 struct Viewer
@@ -358,12 +386,6 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.grid = true;
         else if (arg == "--wireframe")
             options.wireframe = true;
-        else if (arg == "--help")
-        {
-            std::printf("terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low] [--nowater] "
-                        "[--water LEVEL] [--grid] [--wireframe] [framework switches]\n");
-            options.help = true;
-        }
         else if (!arg.empty() && arg[0] != '-')
         {
             std::string reason;
@@ -389,10 +411,15 @@ bool ParseArguments(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options& options = g_viewer.options;
+    if (AsksForHelp(argc, argv))
+    {
+        // The framework adds its switches and makes no window.
+        std::fputs(kHelp, stdout);
+        CZetHost host;
+        return host.Run(L"terrainview", SZetHostCallbacks{});
+    }
     if (!ParseArguments(argc, argv, options))
         return 2;
-    if (options.help)
-        return 0;
     CZetHost host;
     if (!host.Load())
         return 1;

@@ -2,7 +2,8 @@
 // would use it. A few instances stand in a row; a click with the primary
 // button walks them to the pointer (their walk animation follows the
 // heading), both buttons test the pointer against their layers and report
-// the hits, keys 1 to 9 play the prototype's events, R restarts them.
+// the hits, keys 1 to 9 play the prototype's events, R restarts them,
+// Escape quits.
 //
 //   unitview [framework switches] [ARCHIVE]   view (the default unit without ARCHIVE)
 //   unitview --info ARCHIVE                   describe the prototype and exit
@@ -25,8 +26,10 @@
 #include "units/kxdevice.h"
 #include "win32/codepage.h"
 #include "win32/headless.h"
+#include "win32/keys.h"
 #include "win32/library.h"
 #include "win32/messagebox.h"
+#include "win32/messages.h"
 #include "win32/paths.h"
 #include "win32/userpath.h"
 
@@ -36,6 +39,21 @@ constexpr int kInstanceCount = 5;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 const char* const kDefaultArchive = "..\\media\\units\\walker.kxu";
+
+const char* const kHelp =
+    "unitview [framework switches] [ARCHIVE]   show a unit archive (the default unit without one)\n"
+    "unitview --info ARCHIVE                   describe the archive and exit\n"
+    "unitview --resave IN OUT                  load IN and save it as OUT\n"
+    "Archives are Linux paths. A screenshot (-screenshotafterframe:N) lands in the\n"
+    "starting folder as unitview.png.\n"
+    "\n"
+    "Keys and mouse:\n"
+    "  primary button   walk the units to the pointer and report a unit hit\n"
+    "  secondary button report a unit hit\n"
+    "  1 to 9           play the prototype's events\n"
+    "  R                restart the events\n"
+    "  Escape           quit\n"
+    "\n";
 
 struct SView
 {
@@ -250,6 +268,11 @@ void OnMouse(bool left, bool right, bool, bool, bool, int, int x, int y)
 
 void OnKeyboard(UINT key, bool down, bool)
 {
+    if (down && key == VK_ESCAPE)
+    {
+        SendMessageA(DXUTGetHWND(), WM_CLOSE, 0, 0);
+        return;
+    }
     if (!down || !g_view.loaded)
         return;
     if (key >= '1' && key <= '9')
@@ -335,8 +358,7 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--help")
         {
-            std::printf("unitview [framework switches] [ARCHIVE]\nunitview --info ARCHIVE\n"
-                        "unitview --resave IN OUT\n\n");
+            std::fputs(kHelp, stdout);
             args.push_back(arg);
         }
         else if (!arg.empty() && arg[0] == '-' && arg != "--info" && arg != "--resave")

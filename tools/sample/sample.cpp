@@ -13,6 +13,8 @@
 #include "dxut/dxut.h"
 #include "dxut/switches.h"
 #include "win32/headless.h"
+#include "win32/keys.h"
+#include "win32/messages.h"
 #include "win32/userpath.h"
 
 namespace
@@ -144,6 +146,12 @@ void OnScreenshot()
     std::printf("zet_sample: wrote %s\n", g_sample.outFile.c_str());
 }
 
+void OnKeyboard(UINT key, bool down, bool)
+{
+    if (down && key == VK_ESCAPE)
+        SendMessageA(DXUTGetHWND(), WM_CLOSE, 0, 0);
+}
+
 LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)
 {
     if (message == WM_DESTROY)
@@ -174,7 +182,14 @@ int main(int argc, char** argv)
     // it refuses leaves the default in force, so a headless run still ends.
     const DXUTSwitches given = DXUTParseSwitches(args).switches;
     if (given.help)
-        std::printf("zet_sample [framework switches] [--out=FILE.png]\n\n");
+        std::fputs("zet_sample [framework switches] [--out=FILE.png]\n"
+                   "Draws one sprite and one line of text and writes a screenshot after frame 2\n"
+                   "to FILE.png (a Linux path; zet_sample.png in the current folder by default).\n"
+                   "\n"
+                   "Keys:\n"
+                   "  Escape    quit\n"
+                   "\n",
+                   stdout);
     if (given.screenshotAfterFrame == 0)
         args.push_back("-screenshotafterframe:2");
     if ((given.headless || win32::IsHeadless()) && given.quitAfterFrame == 0)
@@ -187,6 +202,7 @@ int main(int argc, char** argv)
     DXUTSetCallbackDeviceDestroyed(&OnDestroyed);
     DXUTSetCallbackFrameRender(&OnFrameRender);
     DXUTSetCallbackMsgProc(&OnMsg);
+    DXUTSetCallbackKeyboard(&OnKeyboard);
     DXUTSetScreenshotHook(&OnScreenshot);
 
     if (FAILED(DXUTCreateWindow(L"Zet-Engine sample")))
@@ -195,5 +211,6 @@ int main(int argc, char** argv)
         return 1;
     DXUTMainLoop();
     DXUTShutdown();
-    return g_sample.saved ? DXUTGetExitCode() : 1;
+    // --help runs nothing, so it saves nothing either.
+    return g_sample.saved || given.help ? DXUTGetExitCode() : 1;
 }
