@@ -1,6 +1,6 @@
 // terrainedit as a user runs it: a real window on a virtual X display, real
-// clicks through xdotool. "Laden" opens the file dialog, which goes to drive
-// C: (the run tree), into bin, Media and Terrain, and opens t0001.ss; the
+// clicks through xdotool. "Laden" opens the file dialog on drive C: (the run
+// tree), whose bin, Media and Terrain lead to t0001.ss, which it opens; the
 // water slider is then dragged to its right end. The window is grabbed with
 // xwd after loading and after the drag, and Escape makes the program print
 // what the terrain was left at.
@@ -126,8 +126,7 @@ TEST(TerrainEditSample, LoadsTheDefaultTerrainThroughTheDialogAndTheWaterSliderF
                          "w=$(xdotool search --sync --name 'Zet-Engine: terrainedit' | head -1)\n";
     script += waitForLoads(1);
     script += Click(50 + 30 + 30, 568 + 30 + 15);                  // "Laden"
-    script += Click(kDialogX + 176 + 100, kDialogY + 58 + 15);     // the drive box
-    script += Click(kDialogX + 176 + 60, kDialogY + 58 + 30 + 13); // its first drive, C:
+    // No drive chosen: the dialog opens on C:, the run tree's drive.
     script += RowClick(folderList, binRow);
     script += RowClick(folderList, mediaRow);
     script += RowClick(folderList, terrainRow);

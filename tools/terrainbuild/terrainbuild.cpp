@@ -22,6 +22,8 @@
 #include "gfx/terrain/terrainio.h"
 #include "gfx/terrain/terrainscript.h"
 #include "greybitmap.h"
+#include "win32/files.h"
+#include "win32/library.h"
 #include "win32/userpath.h"
 
 namespace
@@ -60,6 +62,18 @@ bool EnginePath(const std::string& typed, std::wstring& out)
         return true;
     std::fprintf(stderr, "terrainbuild: %s\n", reason.c_str());
     return false;
+}
+
+// The engine's path of the folder that holds this program ("C:\\bin").
+std::string ProgramFolder()
+{
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    std::string folder(path, length);
+    const std::size_t cut = folder.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : folder.substr(0, cut);
 }
 
 bool ParseTriple(const char* text, float out[3])
@@ -129,11 +143,18 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     std::wstring engineBase, engineMap;
     if (!EnginePath(base, engineBase) || !EnginePath(heightMap, engineMap))
         return 1;
-    // The script names the terrain as one word by its engine path; below the
-    // program's folder that path is relative to it, as the default terrain's.
+    // The terrain file and the script name the terrain's files as the engine
+    // reads them, with the program's folder current. Below that folder they
+    // are named relative to it, as the default terrain's are, so the run tree
+    // keeps working wherever it lies; elsewhere by the whole engine path.
     std::string scriptName = zet_terrain::NarrowFromWide(engineBase);
-    if (const std::string bin = "C:\\bin\\"; scriptName.rfind(bin, 0) == 0)
-        scriptName = scriptName.substr(bin.size());
+    const std::string programFolder = ProgramFolder();
+    const bool belowProgram = !programFolder.empty() && scriptName.rfind(programFolder + "\\", 0) == 0;
+    if (belowProgram)
+        scriptName = scriptName.substr(programFolder.size() + 1);
+    for (char& c : scriptName)
+        if (c == '\\')
+            c = '/';
     if (scriptName.find_first_of(" \t\r\n") != std::string::npos)
         return Fail("the base name's path may not hold white space (the terrain script names it as one word)");
     if (!std::filesystem::exists(heightMap))
@@ -150,7 +171,7 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
                         " bits per pixel; a terrain needs 8 bits and 4096 x 4096");
     }
     std::error_code failed;
-    const std::filesystem::path target = base + ".bmp";
+    const std::filesystem::path target = std::filesystem::absolute(base + ".bmp");
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), failed);
     const bool created = !std::filesystem::exists(target);
@@ -172,8 +193,12 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     if (!haveGenerators)
         std::fprintf(stderr, "terrainbuild: %s; no page textures are baked\n", error.c_str());
 
+    // Every path of the user's is resolved by now; the build itself runs
+    // where the engine would read the names it stores.
+    if (belowProgram && !SetCurrentDirectoryA(programFolder.c_str()))
+        return fail("cannot make " + programFolder + " the current folder");
     zet_terrain::BuildRequest request;
-    request.name = engineBase;
+    request.name = zet_terrain::WideFromNarrow(scriptName);
     request.settings.lightDirection = ZetVector(-sun[0], -sun[1], -sun[2]);
     for (int k = 0; k < 3; ++k)
         request.settings.lightColour[k] = colour[k] / 255.0f;
