@@ -285,8 +285,9 @@ int CZetOpenFileDialog::FillDrives()
     }
     // The drive of the current folder, where every program of the engine
     // keeps its run tree; the first drive when that one is not listed.
-    WCHAR current[4] = {};
-    GetCurrentDirectoryW(static_cast<DWORD>(std::size(current)), current);
+    // (Only the letter is wanted, but a buffer too small gets nothing.)
+    std::wstring current(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+    GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
     int start = 0;
     for (int i = 0; i < m_driveCount; ++i)
         if (current[0] != L'\0' && std::towupper(static_cast<wint_t>(m_drives[i].root[0])) ==
