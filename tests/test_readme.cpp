@@ -33,7 +33,8 @@ TEST(Readme, DescribesTheTreeAndEveryProgram)
         const std::string name = entry.path().filename().string();
         if (!entry.is_directory() || name[0] == '.' || name.rfind("build", 0) == 0)
             continue;
-        EXPECT_NE(layout.find("`" + name + "/`"), std::string::npos) << "the layout table lacks " << name << "/";
+        EXPECT_NE(layout.find("`" + name + "/`"), std::string::npos)
+            << "the layout table lacks " << name << "/";
     }
     EXPECT_EQ(layout.find("so far"), std::string::npos) << "a stale layout row";
 
@@ -42,9 +43,9 @@ TEST(Readme, DescribesTheTreeAndEveryProgram)
     {
         const char* program;
         bool window;
-    } programs[] = {{"Vandra", true},      {"particles", true},    {"animation2d", true}, {"terrainview", true},
-                    {"terrainedit", true}, {"unitview", true},     {"zet_sample", true},  {"heightmap", false},
-                    {"terrainbuild", false}};
+    } programs[] = {{"Vandra", true},      {"particles", true},   {"animation2d", true},
+                    {"terrainview", true}, {"terrainedit", true}, {"unitview", true},
+                    {"zet_sample", true},  {"heightmap", false},  {"terrainbuild", false}};
     for (const auto& p : programs)
     {
         const std::size_t at = readme.find("`build/run/bin/" + std::string(p.program));

@@ -34,7 +34,10 @@ const std::vector<SProgram>& Programs()
         {"particles", PARTICLES_PATH, {"space", "R ", "Escape", "-headless"}, "Zet-Engine: particles"},
         {"animation2d", ANIMATION2D_PATH, {"page up", "Escape", "-headless"}, "Zet-Engine: animation2d"},
         {"terrainview", TERRAINVIEW_PATH, {"W, S", "--eye X,Y,Z", "Escape", "-headless"}, "terrainview"},
-        {"terrainedit", TERRAINEDIT_PATH, {"Laden", "SCRIPT.ss", "Escape", "-headless"}, "Zet-Engine: terrainedit"},
+        {"terrainedit",
+         TERRAINEDIT_PATH,
+         {"Laden", "SCRIPT.ss", "Escape", "-headless"},
+         "Zet-Engine: terrainedit"},
         {"unitview", UNITVIEW_PATH, {"--info", "1 to 9", "Escape", "-headless"}, "unitview"},
         {"zet_sample", ZET_SAMPLE_PATH, {"--out=", "Escape", "-headless"}, "Zet-Engine sample"},
         {"Vandra", VANDRA_PATH, {"--sweep", "Escape", "keypad 0", "-headless"}, nullptr},
@@ -51,8 +54,9 @@ TEST(ProgramDoors, HelpNamesTheKeysAndSwitches)
         const SProgramRun run = RunProgram(program.path, "--help");
         EXPECT_EQ(run.exitCode, 0) << program.name;
         for (const char* text : program.help)
-            EXPECT_NE(run.output.find(text), std::string::npos) << program.name << " --help lacks " << text << ":\n"
-                                                                << run.output;
+            EXPECT_NE(run.output.find(text), std::string::npos)
+                << program.name << " --help lacks " << text << ":\n"
+                << run.output;
     }
 }
 

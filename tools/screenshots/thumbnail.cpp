@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int outWidth = static_cast<int>(width);
-    const int outHeight = std::max(1, static_cast<int>(static_cast<long long>(inHeight) * outWidth / inWidth));
+    const int outHeight =
+        std::max(1, static_cast<int>(static_cast<long long>(inHeight) * outWidth / inWidth));
     std::vector<unsigned char> out(static_cast<std::size_t>(outWidth) * outHeight * 3);
     if (stbir_resize_uint8(in.get(), inWidth, inHeight, 0, out.data(), outWidth, outHeight, 0, 3) == 0)
     {

@@ -81,7 +81,8 @@ bool EnginePathFromUser(std::string_view typed, std::string& enginePath, std::st
         }
         if (!NameIn1252(name, bytes))
         {
-            reason = where + " has characters outside Windows-1252, the only ones the engine's file names can hold";
+            reason = where +
+                     " has characters outside Windows-1252, the only ones the engine's file names can hold";
             return false;
         }
         out += '\\';
