@@ -75,10 +75,10 @@ public:
     CZetHost(const CZetHost&) = delete;
     CZetHost& operator=(const CZetHost&) = delete;
 
-    // Makes the program's folder current, loads the graphics library and
-    // creates its device. False when that fails, after telling the user which
-    // file is missing from which folder (a message box, or a line on standard
-    // error without a display).
+    // Makes the program's folder current, checks the engine's data, loads the
+    // graphics library and creates its device. False when that fails, after
+    // telling the user which file is missing from which folder (a message
+    // box, or a line on standard error without a display).
     bool Load();
     // Loads the generators library too, whose device the graphics library's
     // managers are then given (the terrain's height field and page textures
