@@ -92,8 +92,9 @@ public:
     // Hands the devices back; Device() is null afterwards. Safe to repeat.
     void Release();
 
-    // The back buffer Run asks for; the framework's -width: and -height:
-    // switches still override it. Set before Run.
+    // The back buffer Run asks for (1024 x 768 unless set); the framework's
+    // -width: and -height: switches override it. Once the device exists,
+    // Width() and Height() are the back buffer's actual size.
     void SetSize(int width, int height);
 
     IZetGFXDevice* Device() const { return m_device; }
