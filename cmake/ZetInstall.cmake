@@ -46,8 +46,9 @@ install(TARGETS zet_host ARCHIVE DESTINATION ${ZET_INSTALL_LIB})
 
 # The public headers: every interface a game calls, the host, the math
 # classes and the platform headers they are written against. The framework's
-# own headers stay inside: its state lives in the graphics library, which a
-# game reaches through IZetGFXDevice and the host.
+# headers come for the types the interfaces hand out (list and combo box
+# items, dialog elements, the switches); its functions live inside the
+# graphics library, which a game reaches through IZetGFXDevice and the host.
 function(zet_install_headers destination)
   install(FILES ${ARGN} DESTINATION ${ZET_INSTALL_INCLUDE}/${destination})
 endfunction()
@@ -58,6 +59,8 @@ file(GLOB ZET_WIN32_HEADERS ${PROJECT_SOURCE_DIR}/platform/win32/include/win32/*
 list(FILTER ZET_WIN32_HEADERS EXCLUDE REGEX "/sdl\\.h$")
 file(GLOB ZET_D3D9_HEADERS ${PROJECT_SOURCE_DIR}/platform/d3d9/include/d3d9/*.h)
 file(GLOB ZET_D3DX_HEADERS ${PROJECT_SOURCE_DIR}/platform/d3dx/include/d3dx/*.h)
+file(GLOB ZET_DXUT_HEADERS ${PROJECT_SOURCE_DIR}/platform/dxut/include/dxut/*.h)
+file(GLOB ZET_DXUT_GUI_HEADERS ${PROJECT_SOURCE_DIR}/platform/dxut/include/dxut/gui/*.h)
 zet_install_headers(gfx/include ${ZET_GFX_HEADERS})
 zet_install_headers(host/include ${PROJECT_SOURCE_DIR}/host/include/zethost.h)
 zet_install_headers(math ${ZET_MATH_HEADERS})
@@ -69,6 +72,8 @@ zet_install_headers(input ${PROJECT_SOURCE_DIR}/input/zetdidevice.h)
 zet_install_headers(win32 ${ZET_WIN32_HEADERS})
 zet_install_headers(d3d9 ${ZET_D3D9_HEADERS})
 zet_install_headers(d3dx ${ZET_D3DX_HEADERS})
+zet_install_headers(dxut ${ZET_DXUT_HEADERS})
+zet_install_headers(dxut/gui ${ZET_DXUT_GUI_HEADERS})
 
 # The engine's data, as the build's run tree holds it, without what runs
 # leave there (logs, screenshots, test locks).
