@@ -40,31 +40,38 @@
 
 class CZetHost;
 
-// What a program fills in; every member may stay empty. Each is the
-// framework's callback of the same name with the host in front.
+// The program's callbacks: the framework's of the same name with the host in front.
+using ZetHostCreated = HRESULT (*)(CZetHost& host, int width, int height);
+using ZetHostReset = HRESULT (*)(CZetHost& host, int width, int height);
+using ZetHostLost = void (*)(CZetHost& host);
+using ZetHostFrame = void (*)(CZetHost& host, double time, float elapsed);
+using ZetHostKeyboard = void (*)(CZetHost& host, UINT key, bool down, bool altDown);
+using ZetHostMouse = void (*)(CZetHost& host, bool left, bool right, bool middle, bool side1, bool side2,
+                              int wheelDelta, int x, int y);
+using ZetHostMessage = LRESULT (*)(CZetHost& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   bool* noFurtherProcessing);
+
+// What a program fills in; every member may stay empty.
 struct SZetHostCallbacks
 {
     // The device exists (and the graphics library's managers with it): create
     // fonts, textures, sprites and GUI here. A failure ends the run.
-    HRESULT (*created)(CZetHost& host, int width, int height) = nullptr;
+    ZetHostCreated created = nullptr;
     // The device was reset (after the host's own handling).
-    HRESULT (*reset)(CZetHost& host, int width, int height) = nullptr;
+    ZetHostReset reset = nullptr;
     // The device is about to be lost or reset (after the host's own handling).
-    void (*lost)(CZetHost& host) = nullptr;
+    ZetHostLost lost = nullptr;
     // Once a frame before drawing: time since start and since the last frame, in seconds.
-    void (*move)(CZetHost& host, double time, float elapsed) = nullptr;
+    ZetHostFrame move = nullptr;
     // Once a frame: draw between the device's BeginRendering and EndRendering.
-    void (*render)(CZetHost& host, double time, float elapsed) = nullptr;
+    ZetHostFrame render = nullptr;
     // A key went down or up (virtual-key code).
-    void (*keyboard)(CZetHost& host, UINT key, bool down, bool altDown) = nullptr;
+    ZetHostKeyboard keyboard = nullptr;
     // Buttons, wheel and pointer position; called for moves too, not only for buttons.
-    void (*mouse)(CZetHost& host, bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta,
-                  int x, int y) = nullptr;
+    ZetHostMouse mouse = nullptr;
     // Every window message, after the host's own handling. Set
     // *noFurtherProcessing to keep the framework from handling it as well.
-    LRESULT (*message)
-    (CZetHost& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-     bool* noFurtherProcessing) = nullptr;
+    ZetHostMessage message = nullptr;
 };
 
 class CZetHost
