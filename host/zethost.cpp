@@ -22,7 +22,7 @@ constexpr const char* kEngineData[] = {"Shader\\Base3T.vsh", "Shader\\Base3T.psh
 // context of their own. A plain pointer: nothing here outlives main.
 CZetHost* g_running = nullptr;
 
-// The program's folder as the engine names it ("C:\bin") and as Linux does.
+// The program's folder as the engine names it ("C:\bin").
 std::string ProgramFolder()
 {
     char path[MAX_PATH] = {};
@@ -36,11 +36,13 @@ std::string ProgramFolder()
     return path;
 }
 
+// The Linux path users know a file by.
 std::string LinuxPath(const std::string& windowsPath)
 {
-    std::string linux;
-    return win32::ToHostPath(windowsPath, linux) ? std::filesystem::path(linux).lexically_normal().string()
-                                                 : windowsPath;
+    std::string hostPath;
+    return win32::ToHostPath(windowsPath, hostPath)
+               ? std::filesystem::path(hostPath).lexically_normal().string()
+               : windowsPath;
 }
 
 bool Exists(const std::string& windowsPath)
@@ -80,7 +82,8 @@ std::string LibraryFailure(const char* windowsName)
     if (!Exists(ProgramFolder() + "\\" + file))
         return "The graphics library " + file + " is missing from " + folder + ".";
     return "The graphics library " + folder + "/" + file +
-           " could not be loaded: a library it needs is missing or it is damaged.";
+           " could not be loaded: a library it needs is missing or it is damaged (ZET_DEBUG_OUTPUT=1 in the "
+           "environment prints the loader's reason).";
 }
 
 HRESULT OnCreated(int width, int height)
