@@ -1,6 +1,7 @@
 #include "host/include/zethost.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "win32/files.h"
@@ -12,12 +13,16 @@ namespace
 {
 constexpr const char* kCaption = "Zet-Engine";
 constexpr const char* kGraphicsLibrary = "Zet_DX.dll";
+// The engine's data every program needs, relative to the program's folder:
+// the device's base shaders and the dialog kit's skin. Without them the
+// device cannot be made, and the failure would not say why.
+constexpr const char* kEngineData[] = {"Shader\\Base3T.vsh", "Shader\\Base3T.psh", "..\\UI\\Zet-CONTROL.dds"};
 
 // The host Run is running, for the framework's callbacks, which carry no
 // context of their own. A plain pointer: nothing here outlives main.
 CZetHost* g_running = nullptr;
 
-// The program's folder as the engine names it ("C:\bin") and as Linux does.
+// The program's folder as the engine names it ("C:\bin").
 std::string ProgramFolder()
 {
     char path[MAX_PATH] = {};
@@ -31,10 +36,36 @@ std::string ProgramFolder()
     return path;
 }
 
+// The Linux path users know a file by.
 std::string LinuxPath(const std::string& windowsPath)
 {
-    std::string linux;
-    return win32::ToHostPath(windowsPath, linux) ? linux : windowsPath;
+    std::string hostPath;
+    return win32::ToHostPath(windowsPath, hostPath)
+               ? std::filesystem::path(hostPath).lexically_normal().string()
+               : windowsPath;
+}
+
+bool Exists(const std::string& windowsPath)
+{
+    return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The first of the engine's data files missing from the run tree, as "file
+// is missing from folder"; empty when all are there.
+std::string MissingEngineData()
+{
+    const std::string folder = ProgramFolder();
+    for (const char* relative : kEngineData)
+    {
+        const std::string windowsPath = folder + "\\" + relative;
+        if (!Exists(windowsPath))
+        {
+            const std::filesystem::path path = LinuxPath(windowsPath);
+            return "The engine's data file " + path.filename().string() + " is missing from " +
+                   path.parent_path().string() + ".";
+        }
+    }
+    return {};
 }
 
 void Tell(const std::string& text)
@@ -48,11 +79,11 @@ std::string LibraryFailure(const char* windowsName)
 {
     const std::string file = win32::HostLibraryName(windowsName);
     const std::string folder = LinuxPath(ProgramFolder());
-    if (GetFileAttributesA((ProgramFolder() + "\\" + file).c_str()) == INVALID_FILE_ATTRIBUTES)
-        return "The graphics library " + file + " is missing from " + folder +
-               ". Copy the run tree the engine installs (or zet_add_game lays out) next to the program.";
+    if (!Exists(ProgramFolder() + "\\" + file))
+        return "The graphics library " + file + " is missing from " + folder + ".";
     return "The graphics library " + folder + "/" + file +
-           " could not be loaded: a library it needs is missing or it is damaged.";
+           " could not be loaded: a library it needs is missing or it is damaged (ZET_DEBUG_OUTPUT=1 in the "
+           "environment prints the loader's reason).";
 }
 
 HRESULT OnCreated(int width, int height)
@@ -162,6 +193,11 @@ bool CZetHost::Load()
     const std::string folder = ProgramFolder();
     if (!folder.empty())
         SetCurrentDirectoryA(folder.c_str());
+    if (const std::string missing = MissingEngineData(); !missing.empty())
+    {
+        Tell(missing);
+        return false;
+    }
     HMODULE library = LoadLibraryExA(kGraphicsLibrary, nullptr, 0);
     if (library == nullptr)
     {

@@ -40,31 +40,38 @@
 
 class CZetHost;
 
-// What a program fills in; every member may stay empty. Each is the
-// framework's callback of the same name with the host in front.
+// The program's callbacks: the framework's of the same name with the host in front.
+using ZetHostCreated = HRESULT (*)(CZetHost& host, int width, int height);
+using ZetHostReset = HRESULT (*)(CZetHost& host, int width, int height);
+using ZetHostLost = void (*)(CZetHost& host);
+using ZetHostFrame = void (*)(CZetHost& host, double time, float elapsed);
+using ZetHostKeyboard = void (*)(CZetHost& host, UINT key, bool down, bool altDown);
+using ZetHostMouse = void (*)(CZetHost& host, bool left, bool right, bool middle, bool side1, bool side2,
+                              int wheelDelta, int x, int y);
+using ZetHostMessage = LRESULT (*)(CZetHost& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   bool* noFurtherProcessing);
+
+// What a program fills in; every member may stay empty.
 struct SZetHostCallbacks
 {
     // The device exists (and the graphics library's managers with it): create
     // fonts, textures, sprites and GUI here. A failure ends the run.
-    HRESULT (*created)(CZetHost& host, int width, int height) = nullptr;
+    ZetHostCreated created = nullptr;
     // The device was reset (after the host's own handling).
-    HRESULT (*reset)(CZetHost& host, int width, int height) = nullptr;
+    ZetHostReset reset = nullptr;
     // The device is about to be lost or reset (after the host's own handling).
-    void (*lost)(CZetHost& host) = nullptr;
+    ZetHostLost lost = nullptr;
     // Once a frame before drawing: time since start and since the last frame, in seconds.
-    void (*move)(CZetHost& host, double time, float elapsed) = nullptr;
+    ZetHostFrame move = nullptr;
     // Once a frame: draw between the device's BeginRendering and EndRendering.
-    void (*render)(CZetHost& host, double time, float elapsed) = nullptr;
+    ZetHostFrame render = nullptr;
     // A key went down or up (virtual-key code).
-    void (*keyboard)(CZetHost& host, UINT key, bool down, bool altDown) = nullptr;
+    ZetHostKeyboard keyboard = nullptr;
     // Buttons, wheel and pointer position; called for moves too, not only for buttons.
-    void (*mouse)(CZetHost& host, bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta,
-                  int x, int y) = nullptr;
+    ZetHostMouse mouse = nullptr;
     // Every window message, after the host's own handling. Set
     // *noFurtherProcessing to keep the framework from handling it as well.
-    LRESULT (*message)
-    (CZetHost& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-     bool* noFurtherProcessing) = nullptr;
+    ZetHostMessage message = nullptr;
 };
 
 class CZetHost
@@ -75,10 +82,10 @@ public:
     CZetHost(const CZetHost&) = delete;
     CZetHost& operator=(const CZetHost&) = delete;
 
-    // Makes the program's folder current, loads the graphics library and
-    // creates its device. False when that fails, after telling the user which
-    // file is missing from which folder (a message box, or a line on standard
-    // error without a display).
+    // Makes the program's folder current, checks the engine's data, loads the
+    // graphics library and creates its device. False when that fails, after
+    // telling the user which file is missing from which folder (a message
+    // box, or a line on standard error without a display).
     bool Load();
     // Loads the generators library too, whose device the graphics library's
     // managers are then given (the terrain's height field and page textures
@@ -92,8 +99,9 @@ public:
     // Hands the devices back; Device() is null afterwards. Safe to repeat.
     void Release();
 
-    // The back buffer Run asks for; the framework's -width: and -height:
-    // switches still override it. Set before Run.
+    // The back buffer Run asks for (1024 x 768 unless set); the framework's
+    // -width: and -height: switches override it. Once the device exists,
+    // Width() and Height() are the back buffer's actual size.
     void SetSize(int width, int height);
 
     IZetGFXDevice* Device() const { return m_device; }
