@@ -109,21 +109,20 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
     TerrainFileData file = request.file;
     file.pagesPerSide = static_cast<std::uint8_t>(pagesPerSide);
     file.heightMapName = request.name + L".bmp";
-    if (!WriteTerrainFile(request.name + L".MTD", file))
+    // The page files and the terrain file replace an earlier terrain of the
+    // name together or not at all: all are written beside their names first.
+    FileSet files;
+    for (int i = 0; i < pagesPerSide; ++i)
+        for (int j = 0; j < pagesPerSide; ++j)
+            files.Add(PageFileName(request.name, i, j, L".MTD"), EncodePageFile(builder.Page(i, j)));
+    files.Add(request.name + L".MTD", EncodeTerrainFile(file));
+    if (!files.Commit())
     {
         LogLine(log, "SaveData error\n");
-        error = "cannot write the terrain file " + narrowName + ".MTD";
+        error = "cannot write the terrain's files: " + files.Error();
         return BuildResult::TerrainFileNotWritten;
     }
     LogLine(log, "Data saved\n");
-    for (int i = 0; i < pagesPerSide; ++i)
-        for (int j = 0; j < pagesPerSide; ++j)
-            if (!WritePageFile(request.name, i, j, builder.Page(i, j)))
-            {
-                LogLine(log, "PageData[%i] save failed\n", i * pagesPerSide + j);
-                error = "cannot write the page file " + NarrowFromWide(PageFileName(request.name, i, j, L".MTD"));
-                return BuildResult::PageFileNotWritten;
-            }
     times.files = clock.Lap();
     LogLine(log, "Save Zeit :%d\n", Seconds(times.files));
 

@@ -53,7 +53,6 @@ enum class BuildResult
     WrongHeightMap,
     OutOfMemory,
     TerrainFileNotWritten,
-    PageFileNotWritten,
 };
 
 // Writes the engine log's build lines as the terrain manager always has.

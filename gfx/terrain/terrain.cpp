@@ -282,10 +282,8 @@ float CZetTerrain::GetStretch()
     return m_stretch;
 }
 
-bool CZetTerrain::SaveData(const wchar_t* name)
+zet_terrain::TerrainFileData CZetTerrain::CurrentFileData() const
 {
-    if (name == nullptr)
-        return false;
     zet_terrain::TerrainFileData file;
     file.pagesPerSide = kPagesPerSide;
     file.position = m_position;
@@ -296,7 +294,14 @@ bool CZetTerrain::SaveData(const wchar_t* name)
     file.stretch = m_stretch;
     file.heightScale = m_heightScale;
     file.heightMapName = m_heightMapFile;
-    return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", file);
+    return file;
+}
+
+bool CZetTerrain::SaveData(const wchar_t* name)
+{
+    if (name == nullptr)
+        return false;
+    return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", CurrentFileData());
 }
 
 bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
@@ -315,32 +320,30 @@ bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
         error = "the name cannot stand in a terrain script";
         return false;
     }
-    if (!SaveData(base.c_str()))
-    {
-        error = "the terrain file cannot be written";
-        return false;
-    }
+    // Every file is written beside its name before any earlier file of that
+    // name is replaced: a full disk or a signal halfway leaves the earlier
+    // terrain whole. The pages go first and the script, which a load reads
+    // first, last.
+    zet_terrain::FileSet files;
     for (int i = 0; i < kPagesPerSide; ++i)
         for (int j = 0; j < kPagesPerSide; ++j)
         {
             const auto& page = m_pages[i * kPagesPerSide + j];
-            if (!page || !zet_terrain::WritePageFile(base, i, j, *page))
+            if (!page)
             {
-                error = "page file " + std::to_string(i) + std::to_string(j) + " cannot be written";
+                error = "page " + std::to_string(i) + std::to_string(j) + " is not loaded";
                 return false;
             }
+            files.Add(zet_terrain::PageFileName(base, i, j, L".MTD"), zet_terrain::EncodePageFile(*page));
             // Page textures not baked yet stay missing, as they were.
             constexpr std::size_t kPageTextureLimit = 256u << 20;
             const std::wstring from = zet_terrain::PageFileName(m_terrainName, i, j, L".png");
             const std::wstring to = zet_terrain::PageFileName(base, i, j, L".png");
             std::vector<std::uint8_t> bytes;
-            if (from != to && zet_terrain::ReadWholeFile(from, bytes, kPageTextureLimit) &&
-                !zet_terrain::WriteWholeFile(to, bytes))
-            {
-                error = "page texture " + std::to_string(i) + std::to_string(j) + " cannot be written";
-                return false;
-            }
+            if (from != to && zet_terrain::ReadWholeFile(from, bytes, kPageTextureLimit))
+                files.Add(to, bytes);
         }
+    files.Add(base + L".MTD", zet_terrain::EncodeTerrainFile(CurrentFileData()));
     zet_terrain::TerrainScript script = m_script;
     script.terrainName = narrowBase;
     script.start = m_position;
@@ -351,9 +354,10 @@ bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
     for (std::size_t k = 0; k < script.waterFrames.size() && 3 + k < m_textureNames.size(); ++k)
         script.waterFrames[k] = zet_terrain::NarrowFromWide(m_textureNames[3 + k]);
     const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(base + L".ss", std::vector<std::uint8_t>(text.begin(), text.end())))
+    files.Add(base + L".ss", std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (!files.Commit())
     {
-        error = "the script cannot be written";
+        error = files.Error();
         return false;
     }
     return true;

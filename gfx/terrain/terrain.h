@@ -16,6 +16,7 @@
 
 #include "gfx/include/zetterrainmanager.h"
 #include "gfx/terrain/pagefile.h"
+#include "gfx/terrain/terrainfile.h"
 #include "gfx/terrain/terraindisplay.h"
 #include "gfx/terrain/terrainscript.h"
 
@@ -89,6 +90,8 @@ public:
     // script that loads them. False with a reason; a name that cannot stand
     // in a script (white space, no 8-bit form, too long) writes nothing.
     bool SaveAs(const std::wstring& base, std::string& error);
+    // The terrain file's values as the terrain stands now.
+    zet_terrain::TerrainFileData CurrentFileData() const;
     // Page (i, j) as loaded from its file; null before a load.
     const zet_terrain::PageFileData* GetPage(int i, int j) const { return m_pages[i * kPagesPerSide + j].get(); }
     const ZetVector& GetLightDirection() const { return m_lightDirection; }

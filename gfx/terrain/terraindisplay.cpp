@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
@@ -201,6 +202,20 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
                                       const std::vector<std::wstring>& waterFrames)
 {
     const std::size_t setCount = std::max<std::size_t>(1, waterFrames.size());
+    // Every page and water frame names the same base textures: each file is
+    // read once per load, and one that failed is not read again (a bad name
+    // would otherwise be tried once per page and frame).
+    std::unordered_map<std::wstring, int> loaded;
+    const auto load = [&](const std::wstring& file, bool keepSize)
+    {
+        const std::wstring key = file + (keepSize ? L"\n1" : L"\n0");
+        const auto found = loaded.find(key);
+        if (found != loaded.end())
+            return found->second;
+        const int id = m_host->LoadTexture(file, keepSize);
+        loaded.emplace(key, id);
+        return id;
+    };
     for (int i = 0; i < CZetTerrain::kPagesPerSide; ++i)
         for (int j = 0; j < CZetTerrain::kPagesPerSide; ++j)
         {
@@ -211,12 +226,12 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
             for (std::size_t k = 0; k < setCount; ++k)
             {
                 TextureSet set;
-                set.page = m_host->LoadTexture(PageFileName(terrainName, i, j, L".png"), true);
+                set.page = load(PageFileName(terrainName, i, j, L".png"), true);
                 for (int b = 0; b < 3; ++b)
                     if (!baseTextures[b].empty())
-                        set.base[b] = m_host->LoadTexture(baseTextures[b], false);
+                        set.base[b] = load(baseTextures[b], false);
                 if (k < waterFrames.size() && !waterFrames[k].empty())
-                    set.water = m_host->LoadTexture(waterFrames[k], false);
+                    set.water = load(waterFrames[k], false);
                 page.sets.push_back(set);
             }
         }

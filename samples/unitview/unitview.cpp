@@ -121,6 +121,8 @@ void Stand(int slot)
     std::fflush(stdout);
 }
 
+void OnDestroyed();
+
 HRESULT OnCreated(int, int)
 {
     IKXDevice& kx = *g_view.device;
@@ -133,6 +135,9 @@ HRESULT OnCreated(int, int)
         MessageBoxA(DXUTGetHWND(), ("The unit archive " + g_view.archive + " cannot be read.").c_str(), "unitview",
                     MB_OK | MB_ICONERROR);
         g_view.failed = true;
+        // The framework destroys the device without the destroyed callback
+        // when creation fails: what was made for it goes first.
+        OnDestroyed();
         DXUTShutdown(1);
         return S_OK;
     }

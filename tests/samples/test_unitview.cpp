@@ -48,6 +48,20 @@ TEST(Unitview, InfoDescribesAnArchiveWrittenByAnotherProgram)
     EXPECT_NE(missing.output.find("cannot read nothing.kxu"), std::string::npos) << missing.output;
 }
 
+// A view of an archive that cannot be read (missing, or a device in its
+// place) tells the user and ends with exit code 1: the unit library's sprite
+// used to be released by an exit handler after the device was gone (SIGSEGV).
+TEST(Unitview, AnArchiveThatCannotBeReadEndsTheViewCleanly)
+{
+    zet_test::TempFolder folder;
+    for (const char* archive : {"nothing.kxu", "/dev/zero"})
+    {
+        const SRun run = RunCommand(Unitview(std::string("-headless ") + archive));
+        EXPECT_EQ(run.exitCode, 1) << archive << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot be read"), std::string::npos) << run.output;
+    }
+}
+
 TEST(Unitview, ResaveKeepsThePrototype)
 {
     zet_test::TempFolder folder;

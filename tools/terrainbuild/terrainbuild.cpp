@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generators/zetgenerators.h"
 #include "generatorsdevice.h"
@@ -143,9 +144,17 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     if (!std::filesystem::exists(heightMap))
         return Fail("no height map " + heightMap);
     if (!std::filesystem::exists(target) || !std::filesystem::equivalent(heightMap, target, failed))
-        if (!std::filesystem::copy_file(heightMap, target, std::filesystem::copy_options::overwrite_existing,
-                                        failed))
-            return Fail("cannot copy the height map to " + target.string() + ": " + failed.message());
+    {
+        // 4096 x 4096 bytes and a header: read whole, written beside its
+        // name and renamed, so a full disk leaves the earlier map whole.
+        constexpr std::size_t kHeightMapLimit = 64u << 20;
+        std::vector<std::uint8_t> bytes;
+        std::string written;
+        if (!zet_terrain::ReadWholeFile(EnginePath(heightMap), bytes, kHeightMapLimit))
+            return Fail("cannot read the height map " + heightMap);
+        if (!zet_terrain::WriteWholeFile(EnginePath(target.string()), bytes, &written))
+            return Fail("cannot copy the height map: " + written);
+    }
 
     std::string error;
     zet_tools::GeneratorsDevice generators;
@@ -178,9 +187,9 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     script.waterGreen = 90.0f;
     script.waterBlue = 160.0f;
     const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(EnginePath(base + ".ss"),
-                                     std::vector<std::uint8_t>(text.begin(), text.end())))
-        return Fail("cannot write the terrain script " + base + ".ss");
+    if (!zet_terrain::WriteWholeFile(EnginePath(base + ".ss"), std::vector<std::uint8_t>(text.begin(), text.end()),
+                                     &error))
+        return Fail("cannot write the terrain script: " + error);
 
     const struct
     {

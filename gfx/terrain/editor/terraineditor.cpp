@@ -9,7 +9,9 @@
 #include "gfx/include/zettexturemanager.h"
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
+#include "win32/codepage.h"
 #include "win32/keys.h"
+#include "win32/messagebox.h"
 #include "win32/messages.h"
 
 using zet_terrain::LogLine;
@@ -557,8 +559,15 @@ void CZetTerrainEditor::SaveTerrain(const std::wstring& path)
     }
     std::string error;
     if (!own->SaveAs(base, error))
+    {
         LogLine(Log(), "EDITOR: saving the terrain as %s failed: %s\n",
                 zet_terrain::NarrowFromWide(base).c_str(), error.c_str());
+        // The user pressed "Speichern" and must learn that nothing was saved
+        // (an earlier terrain of the name is left as it was).
+        const std::wstring text = L"The terrain could not be saved as " + base + L":\n" +
+                                  win32::WideFromUtf8(error) + L"\nEarlier files of that name are unchanged.";
+        MessageBoxW(nullptr, text.c_str(), L"Terrain editor", MB_OK | MB_ICONERROR);
+    }
 }
 
 void CZetTerrainEditor::PickTexture(Pending purpose, const std::string& narrow)
