@@ -129,12 +129,16 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
     if (request.generators != nullptr)
     {
         CHeightfield heightfield(request.generators);
-        heightfield.BakePageTextures(narrowName.c_str());
+        if (heightfield.BakePageTextures(narrowName.c_str()) != 1)
+            error = "cannot write the page textures " + narrowName + "ij.png";
     }
     times.pageTextures = clock.Lap();
     CTextureBlender blender;
-    blender.Blender(request.name.c_str(), request.blendParameters[0], request.blendParameters[1],
-                    request.blendParameters[2]);
+    if (blender.Blender(request.name.c_str(), request.blendParameters[0], request.blendParameters[1],
+                        request.blendParameters[2]) != 1)
+        error = "cannot write the blend bitmaps " + narrowName + "ij.bmp";
+    if (!error.empty())
+        LogLine(log, "TERRAIN: %s\n", error.c_str());
     times.blendBitmaps = clock.Lap();
     return BuildResult::Built;
 }

@@ -56,7 +56,9 @@ enum class BuildResult
 };
 
 // Writes the engine log's build lines as the terrain manager always has.
-// A one-line reason for anything but Built goes to error.
+// A one-line reason for anything but Built goes to error. Built with an
+// error: the terrain's data files are whole, but page textures or blend
+// bitmaps could not all be written (the error says which).
 BuildResult BuildTerrainFiles(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes& times,
                               std::string& error);
 

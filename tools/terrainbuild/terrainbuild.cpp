@@ -173,7 +173,8 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     request.generators = haveGenerators ? generators.Get() : nullptr;
     request.progress = Progress;
     zet_terrain::BuildPhaseTimes times;
-    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built)
+    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built ||
+        !error.empty())
         return Fail(error);
 
     zet_terrain::TerrainScript script;
