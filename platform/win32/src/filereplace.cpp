@@ -110,7 +110,13 @@ ReplacementFile::ReplacementFile(std::string hostPath) : m_name(std::move(hostPa
         const int error = errno;
         m_partial.clear();
         Fail("", error);
+        return;
     }
+    // The new file keeps the permissions of the one it replaces, so a save
+    // never opens up a file its owner had closed.
+    struct stat earlier{};
+    if (::lstat(m_name.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+        ::fchmod(m_fd, earlier.st_mode & 07777);
 }
 
 ReplacementFile::~ReplacementFile()
