@@ -277,6 +277,9 @@ void OnScreenshot()
     backBuffer->Release();
     if (SUCCEEDED(hr))
         std::printf("unitview: wrote %s\n", g_view.screenshot.c_str());
+    else
+        MessageBoxA(DXUTGetHWND(), ("The screenshot cannot be written to " + g_view.screenshot + ".").c_str(),
+                    "unitview", MB_OK | MB_ICONERROR);
 }
 
 LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win32/crt.h"
+#include "win32/debug.h"
 #include "win32/filereplace.h"
 #include "win32/paths.h"
 
@@ -242,5 +243,8 @@ bool CorSaveImage(const char* fileName, corona::FileFormat fileFormat, corona::I
         break;
     }
     // The partial file goes with file unless all of it was written.
-    return ok != 0 && !writer.failed && file.Commit();
+    if (ok != 0 && !writer.failed && file.Commit())
+        return true;
+    OutputDebugStringA(("CorSaveImage: " + file.Error() + "\n").c_str());
+    return false;
 }

@@ -11,6 +11,7 @@
 #include "d3dx/texture.h"
 #include "pixelformat.h"
 #include "win32/codepage.h"
+#include "win32/debug.h"
 #include "win32/filereplace.h"
 #include "win32/paths.h"
 
@@ -108,7 +109,10 @@ HRESULT Save(const std::string& hostPath, D3DXIMAGE_FILEFORMAT format, IDirect3D
         break;
     }
     // The partial file goes with file unless all of it was written.
-    return ok != 0 && !writer.failed && file.Commit() ? D3D_OK : E_FAIL;
+    if (ok != 0 && !writer.failed && file.Commit())
+        return D3D_OK;
+    OutputDebugStringA(("D3DXSaveSurfaceToFile: " + file.Error() + "\n").c_str());
+    return E_FAIL;
 }
 } // namespace
 
