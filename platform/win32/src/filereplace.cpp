@@ -4,8 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -69,6 +72,38 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// Partial files of name that a process killed while saving left behind
+// ("name.<pid>-<n>.part" of a pid that no longer runs) go before the next
+// save of that name. Only regular files, never a link's target.
+void RemoveStalePartials(const std::string& name)
+{
+    const std::string folder = FolderOf(name);
+    const std::size_t slash = name.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? name : name.substr(slash + 1)) + ".";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing))
+    {
+        const std::string_view entryName = entry->d_name;
+        if (!entryName.starts_with(prefix) || !entryName.ends_with(".part"))
+            continue;
+        const std::string_view tail = entryName.substr(prefix.size());
+        const std::size_t dash = tail.find('-');
+        if (dash == 0 || dash == std::string_view::npos ||
+            tail.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::strtol(std::string(tail.substr(0, dash)).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + "/" + std::string(entryName);
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -96,6 +131,7 @@ ReplacementFile::ReplacementFile(std::string hostPath) : m_name(std::move(hostPa
         Fail("", EISDIR);
         return;
     }
+    RemoveStalePartials(m_name);
     // A unique name: a partial file a killed process left behind never
     // blocks a later save, and two processes never share one.
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)

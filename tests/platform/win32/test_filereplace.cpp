@@ -195,13 +195,16 @@ TEST(FileReplace, ASetIsReplacedWholeOrNotAtAll)
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_TRUE(oldSetIsWhole()) << "signal " << signal;
     }
-    // Without a failure every file is new.
+    EXPECT_FALSE(Others(".", names).empty()) << "the killed processes left partial files";
+    // Without a failure every file is new, and what the killed processes
+    // left is gone.
     win32::ReplacementSet set;
     for (const std::string& name : names)
         set.Add(name, Bytes("new " + name));
     ASSERT_TRUE(set.Commit()) << set.Error();
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(name), "new " + name);
+    EXPECT_TRUE(Others(".", names).empty());
 }
 
 // Only regular files are read as data, and refusing the others costs nothing:

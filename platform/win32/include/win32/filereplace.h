@@ -10,7 +10,8 @@
 //    the name is replaced, never written through;
 //  - on any failure the old file stays whole, the partial file is removed,
 //    and Error() says which file and why ("Media/t.MTD: No space left on
-//    device"), for the caller to tell its user.
+//    device"), for the caller to tell its user. Partial files of the name
+//    that a killed process left behind go at the next save of the name.
 // A ReplacementSet does the same for files that belong together (a terrain's
 // terrain file, page files and script): every new file is written and synced
 // beside its name before the first old one is replaced, so a failure or a
