@@ -37,16 +37,18 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
 {
     PhaseClock clock;
     const std::string narrowName = NarrowFromWide(request.name);
+    const std::wstring mapPath = request.heightMap.empty() ? request.name + L".bmp" : request.heightMap;
+    const std::string mapName = NarrowFromWide(mapPath);
     BitmapPixels map;
-    if (!LoadBitmapPixels(request.name + L".bmp", map))
+    if (!LoadBitmapPixels(mapPath, map))
     {
-        error = "cannot load the height map " + narrowName + ".bmp";
+        error = "cannot load the height map " + mapName;
         return BuildResult::NoHeightMap;
     }
     if (map.bitsPerPixel != 8 || map.width != kHeightMapSide || map.height != kHeightMapSide)
     {
         // The page table, the data files and the display hold 4 x 4 pages.
-        error = "height map " + narrowName + ".bmp is " + std::to_string(map.width) + " x " +
+        error = "height map " + mapName + " is " + std::to_string(map.width) + " x " +
                 std::to_string(map.height) + " with " + std::to_string(map.bitsPerPixel) +
                 " bits per pixel; a terrain needs 8 bits and 4096 x 4096";
         LogLine(log, "TERRAIN: %s\n", error.c_str());
@@ -115,7 +117,21 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
     for (int i = 0; i < pagesPerSide; ++i)
         for (int j = 0; j < pagesPerSide; ++j)
             files.Add(PageFileName(request.name, i, j, L".MTD"), EncodePageFile(builder.Page(i, j)));
+    if (!request.heightMap.empty())
+    {
+        // 4096 x 4096 bytes, a palette and the headers.
+        constexpr std::size_t kHeightMapFileLimit = 64u << 20;
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(mapPath, bytes, kHeightMapFileLimit))
+        {
+            error = "cannot read the height map " + mapName;
+            return BuildResult::NoHeightMap;
+        }
+        files.Add(request.name + L".bmp", bytes);
+    }
     files.Add(request.name + L".MTD", EncodeTerrainFile(file));
+    if (!request.script.empty())
+        files.Add(request.name + L".ss", std::vector<std::uint8_t>(request.script.begin(), request.script.end()));
     if (!files.Commit())
     {
         LogLine(log, "SaveData error\n");

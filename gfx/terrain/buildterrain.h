@@ -34,6 +34,11 @@ struct BuildRequest
     // Base name B: reads B + ".bmp", writes B + ".MTD", the page files, page
     // textures and blend bitmaps.
     std::wstring name;
+    // Read instead of B + ".bmp" when given: its bytes are then written as
+    // B + ".bmp" in the same set as the terrain file and the page files.
+    std::wstring heightMap;
+    // Written as B + ".ss" in that set too, when not empty.
+    std::string script;
     TerrainBuildSettings settings;
     // The terrain file's values; the height-map name is set to B + ".bmp".
     TerrainFileData file;

@@ -12,11 +12,13 @@
 #include <map>
 #include <string>
 
+#include "gfx/terrain/buildterrain.h"
 #include "gfx/terrain/terrain.h"
 #include "recordinglog.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
 #include "syntheticterrain.h"
+#include "terrainmaps.h"
 #include "win32/filereplace.h"
 
 namespace
@@ -24,13 +26,13 @@ namespace
 namespace fs = std::filesystem;
 
 // The files of the terrain "old" in folder, by name, with their bytes.
-std::map<std::string, std::string> Saved(const fs::path& folder)
+std::map<std::string, std::string> Saved(const fs::path& folder, const std::string& prefix = "old")
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
     {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("old"))
+        if (name.starts_with(prefix))
             files[name] = zet_test::ReadFile(entry.path());
     }
     return files;
@@ -159,6 +161,34 @@ TEST_F(TerrainSave, NamesThatAreLinksAreReplacedNotWrittenThrough)
     CZetTerrain reader(&m_log, nullptr);
     ASSERT_TRUE(reader.LoadScript("old.ss", true));
     EXPECT_EQ(reader.GetWaterLevel(), 77.0f);
+}
+
+// The build tool's path: a build over an earlier terrain of the name that
+// cannot write all its files (the height map copy, the terrain file, the
+// page files and the script are one set) leaves the earlier terrain whole.
+TEST_F(TerrainSave, ABuildThatCannotWriteLeavesTheEarlierTerrainWhole)
+{
+    const auto build = [](const std::string& map, std::uint8_t height, std::string& error)
+    {
+        EXPECT_TRUE(zet_test::WriteHeightMap(map, 4096, std::vector<std::uint8_t>(4096u * 4096u, height)));
+        zet_terrain::BuildRequest request;
+        request.name = L"built";
+        request.heightMap = std::wstring(map.begin(), map.end());
+        request.script = "script of the map " + map;
+        zet_terrain::BuildPhaseTimes times;
+        return zet_terrain::BuildTerrainFiles(request, nullptr, times, error);
+    };
+    std::string error;
+    ASSERT_EQ(build("first.bmp", 40, error), zet_terrain::BuildResult::Built) << error;
+    const auto earlier = Saved(".", "built");
+    EXPECT_EQ(earlier.at("built.ss"), "script of the map first.bmp");
+    EXPECT_EQ(earlier.at("built.bmp"), zet_test::ReadFile("first.bmp"));
+    {
+        WriteBudget budget(1 << 20);
+        EXPECT_EQ(build("second.bmp", 90, error), zet_terrain::BuildResult::TerrainFileNotWritten);
+    }
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_TRUE(Saved(".", "built") == earlier) << "every earlier file whole, no partial file left";
 }
 
 } // namespace
