@@ -1,7 +1,8 @@
 #!/bin/sh
 # Changes a sample's window under an X server (run under xvfb-run) as a user
 # would, and grabs the window before and after: resized smaller and back, then
-# full screen and back (Alt+Enter). Waits for the engine log's line WAITFOR
+# full screen and back (Alt+Enter), then the settings dialog (keypad 0)
+# confirmed with Return. Waits for the engine log's line WAITFOR
 # (if given) before the first grab, so a terrain is loaded by then, and
 # stops time first.
 # Usage: resize_xvfb.sh PROGRAM TITLE WAITFOR OUTDIR [ARGS...]
@@ -52,6 +53,12 @@ sleep 1
 xdotool windowsize "$w" "$WIDTH" "$HEIGHT"
 sleep 2
 grab toggled
+xdotool key --window "$w" KP_0
+sleep 1
+grab settings
+xdotool key --window "$w" Return
+sleep 2
+grab applied
 kill "$pid"
 wait "$pid" 2>/dev/null
 exit 0

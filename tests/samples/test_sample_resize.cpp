@@ -1,8 +1,9 @@
 // Every sample keeps its picture through window changes: in a real window on
 // a virtual X display, with time stopped, the window is sized down to 640 x
-// 480 and back with xdotool, then switched to full screen and back with
-// Alt+Enter. Each change resets the device, which sets every transform back
-// to identity; the picture after each must be the one before.
+// 480 and back with xdotool, switched to full screen and back with
+// Alt+Enter, and its settings dialog (keypad 0) is confirmed with Return.
+// Each change resets the device, which sets every transform back to
+// identity; the picture after each must be the one before.
 //
 // Tolerance: the grabs are compared on every fourth pixel of every fourth
 // row; a pixel counts as changed when its three channels differ by more than
@@ -60,7 +61,7 @@ class SampleResize : public testing::TestWithParam<SSample>
 {
 };
 
-TEST_P(SampleResize, KeepsItsPictureThroughResizeAndFullScreen)
+TEST_P(SampleResize, KeepsItsPictureThroughWindowChanges)
 {
     if (std::system("command -v xvfb-run xdotool xwd >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs xvfb-run, xdotool and xwd";
@@ -76,18 +77,21 @@ TEST_P(SampleResize, KeepsItsPictureThroughResizeAndFullScreen)
                                        sample.ready + "' '" + out + "' 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    XwdImage before, small, after, toggled;
+    XwdImage before, small;
     ASSERT_TRUE(before.Load("before.xwd")) << before.Error();
     ASSERT_TRUE(small.Load("small.xwd")) << small.Error();
-    ASSERT_TRUE(after.Load("after.xwd")) << after.Error();
-    ASSERT_TRUE(toggled.Load("toggled.xwd")) << toggled.Error();
     EXPECT_EQ(small.Width(), 640u) << "the window was not resized";
-    ASSERT_EQ(after.Width(), before.Width());
-    ASSERT_EQ(after.Height(), before.Height());
-    ASSERT_EQ(toggled.Width(), before.Width());
-    ASSERT_EQ(toggled.Height(), before.Height());
-    EXPECT_LE(ChangedShare(before, after), 0.01) << "sized down and back";
-    EXPECT_LE(ChangedShare(before, toggled), 0.01) << "full screen and back";
+    XwdImage settings;
+    ASSERT_TRUE(settings.Load("settings.xwd")) << settings.Error();
+    EXPECT_GT(ChangedShare(before, settings), 0.05) << "the settings dialog did not open";
+    for (const char* change : {"after", "toggled", "applied"})
+    {
+        XwdImage image;
+        ASSERT_TRUE(image.Load(std::string(change) + ".xwd")) << change << ": " << image.Error();
+        ASSERT_EQ(image.Width(), before.Width()) << change;
+        ASSERT_EQ(image.Height(), before.Height()) << change;
+        EXPECT_LE(ChangedShare(before, image), 0.01) << change;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
