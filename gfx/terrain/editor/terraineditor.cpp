@@ -577,6 +577,8 @@ void CZetTerrainEditor::DrawProgress(const wchar_t* line)
     if (device == nullptr || FAILED(m_device->BeginRendering(true, true, false)))
         return;
     m_device->QueueText(0, 0, kMessageY, 0, 1.0f, 1.0f, 0.6f, 1.0f, "%s", m_message.c_str());
+    if (IZetSpriteManager* sprites = m_device->GetSpriteManager(); sprites != nullptr)
+        QueuePanelPicture(*sprites);
     m_device->Render2D();
     if (IZetGUIManager* gui = Gui(); gui != nullptr && m_dialog >= 0)
         gui->RenderDialog(m_dialog, 0.0f);
@@ -743,13 +745,7 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
     }
     if (sprites != nullptr)
     {
-        // The picture is shared with the file dialogs, whose dark labels want
-        // it light; under the panel's yellow labels it is dimmed. It lies one
-        // step deeper than the previews, which the batch would otherwise draw
-        // first, under it.
-        const D3DXCOLOR dim(0.38f, 0.42f, 0.5f, 1.0f);
-        sprites->AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 1.0f),
-                           m_width, kPanelHeight, &dim, 0);
+        QueuePanelPicture(*sprites);
         if (m_scriptLoaded)
         {
             const int rows[4] = {170, 135, 100, 65};
@@ -769,6 +765,17 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
             if (picker.get() == active)
                 active->Render(elapsedTime);
     m_device->EndRendering();
+}
+
+void CZetTerrainEditor::QueuePanelPicture(IZetSpriteManager& sprites) const
+{
+    // The picture is shared with the file dialogs, whose dark labels want it
+    // light; under the panel's yellow labels it is dimmed. It lies one step
+    // deeper than the previews, which the batch would otherwise draw first,
+    // under it.
+    const D3DXCOLOR dim(0.38f, 0.42f, 0.5f, 1.0f);
+    sprites.AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 1.0f), m_width,
+                      kPanelHeight, &dim, 0);
 }
 
 void CZetTerrainEditor::PlaceRightButtons()

@@ -31,6 +31,7 @@
 
 class IZetGFXDevice;
 class IZetGUIManager;
+class IZetSpriteManager;
 class IZetTerrainManager;
 class IZetTextLog;
 
@@ -161,6 +162,7 @@ private:
     void LoadPreviews();
     void BlendTextures();
     void PlaceRightButtons();
+    void QueuePanelPicture(IZetSpriteManager& sprites) const;
 
     IZetGFXDevice* m_device = nullptr;
     zet_terrain::ITerrainEditorHost* m_host = nullptr;
