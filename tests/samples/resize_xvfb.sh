@@ -40,11 +40,12 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$w")"
 grab() { xwd -silent -id "$w" > "$out/$1.xwd"; }
 grab before
+# A loaded machine draws a frame a second or slower: each change gets time.
 xdotool windowsize "$w" 640 480
-sleep 2
+sleep 3
 grab small
 xdotool windowsize "$w" "$WIDTH" "$HEIGHT"
-sleep 2
+sleep 3
 grab after
 xdotool key --window "$w" alt+Return
 sleep 2
@@ -54,10 +55,10 @@ xdotool windowsize "$w" "$WIDTH" "$HEIGHT"
 sleep 2
 grab toggled
 xdotool key --window "$w" KP_0
-sleep 1
+sleep 3
 grab settings
 xdotool key --window "$w" Return
-sleep 2
+sleep 3
 grab applied
 kill "$pid"
 wait "$pid" 2>/dev/null
