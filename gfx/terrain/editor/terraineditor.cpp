@@ -506,16 +506,33 @@ void CZetTerrainEditor::LoadScript(const std::string& path)
     IZetTerrainManager* terrain = Terrain();
     if (terrain == nullptr)
         return;
+    // A load that fails half-way leaves no terrain at all; what can be
+    // checked first is, so that a missing script or file keeps the terrain
+    // being edited. The panel keeps what it showed, and the screen says why.
+    const std::string failed = "Laden fehlgeschlagen: " + path + ": ";
+    zet_terrain::TerrainScript script;
+    if (!zet_terrain::ReadTerrainScript(zet_terrain::WideFromNarrow(path), script, nullptr))
+    {
+        ShowMessage(failed + "das Skript fehlt oder ist kein Gel\xE4" "ndeskript", true);
+        return;
+    }
+    const std::wstring base = zet_terrain::WideFromNarrow(script.terrainName);
+    std::wstring missing;
+    if (GetFileAttributesW((base + L".MTD").c_str()) == INVALID_FILE_ATTRIBUTES)
+        missing = base + L".MTD";
+    for (int i = 0; i < CZetTerrain::kPagesPerSide && missing.empty(); ++i)
+        for (int j = 0; j < CZetTerrain::kPagesPerSide && missing.empty(); ++j)
+            if (const std::wstring page = zet_terrain::PageFileName(base, i, j, L".MTD");
+                GetFileAttributesW(page.c_str()) == INVALID_FILE_ATTRIBUTES)
+                missing = page;
+    if (!missing.empty())
+    {
+        ShowMessage(failed + "die Gel\xE4" "ndedatei " + zet_terrain::NarrowFromWide(missing) + " fehlt", true);
+        return;
+    }
     if (!terrain->LoadScript(path.c_str(), true))
     {
-        // The panel keeps what it showed; the reason is told on screen:
-        // either the script or the data it names could not be read.
-        zet_terrain::TerrainScript script;
-        const bool scriptRead = zet_terrain::ReadTerrainScript(zet_terrain::WideFromNarrow(path), script, nullptr);
-        ShowMessage("Laden fehlgeschlagen: " + path +
-                        (scriptRead ? ": die Gel\xE4" "ndedaten " + script.terrainName +
-                                          " (.MTD und Seiten) fehlen oder sind besch\xE4" "digt"
-                                    : ": das Skript fehlt oder ist kein Gel\xE4" "ndeskript"),
+        ShowMessage(failed + "die Gel\xE4" "ndedaten " + script.terrainName + " sind besch\xE4" "digt (Einzelheiten im Log)",
                     true);
         return;
     }

@@ -336,8 +336,8 @@ int MessagePixels(const std::vector<DWORD>& screen)
 }
 
 // A "Laden" that fails, whether the script is no script or its terrain's
-// data are missing, says so on the screen and leaves the panel, its
-// previews and the message callback as they were.
+// data are missing, says so on the screen and leaves the terrain, the
+// panel, its previews and the message callback as they were.
 TEST_F(TerrainEditor, AFailedLoadSaysSoOnScreenAndKeepsThePanel)
 {
     // The editor writes in the first font, which a program makes first.
@@ -366,18 +366,21 @@ TEST_F(TerrainEditor, AFailedLoadSaysSoOnScreenAndKeepsThePanel)
         EXPECT_EQ(StaticText(312), L"Water Level: 40") << file;
         EXPECT_EQ(m_editor->GetPreviewTextures(), previews) << file;
         EXPECT_EQ(m_Zet.GetMsgProcCallback(), &TerrainEditor::HostMessage);
+        EXPECT_TRUE(m_terrain->IsLoaded()) << file;
+        EXPECT_STREQ(m_terrain->GetTerrainName(), L"syn") << file;
         Frame();
         const std::vector<DWORD> screen = ReadBackBuffer();
         ASSERT_EQ(screen.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
         EXPECT_GT(MessagePixels(screen), 20) << file << ": the failure is drawn";
     }
-    // The data of the script that was read are what failed, and the
-    // message says which.
-    EXPECT_NE(m_editor->GetStatusMessage().find("missing.ss"), std::string::npos);
+    // Of a script that was read, the message names the file it is missing.
     ClickPanel(30 + 30, 30 + 15);
     ChooseInDialog("gone.ss");
-    EXPECT_NE(m_editor->GetStatusMessage().find("gone"), std::string::npos);
-    EXPECT_NE(m_editor->GetStatusMessage().find("MTD"), std::string::npos) << m_editor->GetStatusMessage();
+    EXPECT_NE(m_editor->GetStatusMessage().find("gone.MTD"), std::string::npos) << m_editor->GetStatusMessage();
+    std::ofstream("gone.MTD") << "short";
+    ClickPanel(30 + 30, 30 + 15);
+    ChooseInDialog("gone.ss");
+    EXPECT_NE(m_editor->GetStatusMessage().find("gone00.MTD"), std::string::npos) << m_editor->GetStatusMessage();
 }
 
 TEST_F(TerrainEditor, SavingRefusesWhatAScriptCannotLoad)
