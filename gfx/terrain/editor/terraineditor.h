@@ -17,7 +17,8 @@
 // Ownership: one editor per process (GetTerrainEditorInstance), destroyed at
 // process exit. The graphics device attaches itself and its host while it
 // lives; the editor borrows both. The panel's dialog and textures belong to
-// the device's GUI and texture managers; the editor owns its file dialogs and their drive tables.
+// the device's GUI and texture managers; the editor owns its file dialogs
+// and their drive tables.
 // Everything runs on the thread of the device's frame and message callbacks.
 #pragma once
 
@@ -116,8 +117,8 @@ public:
     const std::array<int, 4>& GetPreviewTextures() const { return m_previews; }
     // The dialog of "Laden", of "Speichern" and of a "..." button (by its
     // control id); null while there is no panel.
-    CZetOpenFileDialog* GetLoadDialog() const { return m_pickers[static_cast<int>(Pending::Load)].get(); }
-    CZetOpenFileDialog* GetSaveDialog() const { return m_pickers[static_cast<int>(Pending::Save)].get(); }
+    CZetOpenFileDialog* GetLoadDialog() const { return m_pickers[static_cast<std::size_t>(Pending::Load)].get(); }
+    CZetOpenFileDialog* GetSaveDialog() const { return m_pickers[static_cast<std::size_t>(Pending::Save)].get(); }
     CZetOpenFileDialog* GetDialogOf(int controlId) const;
     // The line under the status line (Windows-1252), and whether it tells of
     // a failure.
@@ -143,7 +144,6 @@ public:
     static constexpr int kPickers = static_cast<int>(Pending::None);
 
 private:
-
     IZetTerrainManager* Terrain() const;
     IZetGUIManager* Gui() const;
     IZetTextLog* Log() const;
