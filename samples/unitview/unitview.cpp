@@ -232,7 +232,7 @@ void OnMouse(bool left, bool right, bool, bool, bool, int, int x, int y)
         // The library tests a layer's box from the instance position on,
         // while it draws the frame centred there: the pointer is shifted by
         // the instance centre so a hit is where the unit is seen. (This
-        // program sets no view offset, which the test leaves out as well.)
+        // program sets no view offset, which the hit test leaves out as well.)
         const CVector3D centre = g_view.device->GetInstanceCenter(&instance);
         const PointerState pointer{static_cast<float>(x) + centre.x, static_cast<float>(y) + centre.y, left ? 1 : 0,
                                    right ? 1 : 0};
