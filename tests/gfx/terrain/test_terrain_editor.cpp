@@ -451,6 +451,16 @@ TEST_F(TerrainEditor, ResizeMovesThePanelAndItsRightColumn)
     EXPECT_EQ(mode, static_cast<DWORD>(D3DFILL_WIREFRAME));
 }
 
+TEST_F(TerrainEditor, ErstellenWithoutItsHeightMapSaysSo)
+{
+    fs::copy_file(ZET_DEMO_SCRIPT, "Media/Terrain.ss");
+    ClickPanel(30 + 30, 65 + 15);
+    EXPECT_FALSE(m_terrain->IsLoaded());
+    EXPECT_TRUE(m_editor->IsMessageError());
+    EXPECT_NE(m_editor->GetStatusMessage().find("Media/Terrain0006/t0006.bmp"), std::string::npos)
+        << m_editor->GetStatusMessage();
+}
+
 TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBakesItsPages)
 {
     fs::copy_file(ZET_DEMO_HEIGHT_MAP, "Media/Terrain0006/t0006.bmp");
