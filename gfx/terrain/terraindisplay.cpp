@@ -201,7 +201,9 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
 void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std::wstring* baseTextures,
                                       const std::vector<std::wstring>& waterFrames)
 {
-    const std::size_t setCount = std::max<std::size_t>(1, waterFrames.size());
+    // One set per water frame: a terrain without water frames has none and
+    // its ground is drawn untextured.
+    const std::size_t setCount = waterFrames.size();
     // Every page and water frame names the same base textures: each file is
     // read once per load, and one that failed is not read again (a bad name
     // would otherwise be tried once per page and frame).
@@ -468,6 +470,12 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
             if (FAILED(device->SetTexture(stage, m_host->GetTexture(ids[stage]))))
                 LogLine(m_log, "error: SetTexture() failed\n");
     }
+    else
+    {
+        // Untextured: whatever the last draw left bound must not show through.
+        for (DWORD stage = 0; stage < kTextureStages; ++stage)
+            device->SetTexture(stage, nullptr);
+    }
 
     int triangles = 0;
     ForEachVisiblePatch(data, settings, m_frustum, m_counts, [&](int a, int b) {
@@ -600,6 +608,8 @@ void CTerrainDisplay::DrawGrid(const ZetTerrainGrid& grid, float originX, float 
     const D3DXCOLOR inside(0.0f, 1.0f, 0.0f, 0.2f);
     const D3DXCOLOR outside(1.0f, 0.0f, 0.0f, 0.2f);
     char label[16];
+    if (grid.cellHeights == nullptr)
+        return;
     for (int i = 0; i < grid.rows; ++i)
         for (int j = 0; j < grid.columns; ++j)
         {
@@ -609,8 +619,6 @@ void CTerrainDisplay::DrawGrid(const ZetTerrainGrid& grid, float originX, float 
                 sy + static_cast<float>(cellHeight) < 0.0f || sy > screenHeight)
                 continue;
             const std::size_t cell = static_cast<std::size_t>(i) * grid.columns + j;
-            if (cell >= grid.cellHeights.size())
-                continue;
             const int h = grid.cellHeights[cell];
             m_host->AddSprite(m_gridTexture, sx, sy, cellWidth, cellHeight,
                               grid.bandLow < h && h < grid.bandHigh ? inside : outside);

@@ -232,10 +232,18 @@ void OnMouse(bool left, bool right, bool, bool, bool, int, int x, int y)
 {
     if (!g_view.loaded || (!left && !right))
         return;
-    const PointerState pointer{static_cast<float>(x), static_cast<float>(y), left ? 1 : 0, right ? 1 : 0};
     for (int& instance : g_view.instances)
+    {
+        // The library tests a layer's box from the instance position on,
+        // while it draws the frame centred there: the pointer is shifted by
+        // the instance centre so a hit is where the unit is seen. (This
+        // program sets no view offset, which the hit test leaves out as well.)
+        const CVector3D centre = g_view.device->GetInstanceCenter(&instance);
+        const PointerState pointer{static_cast<float>(x) + centre.x, static_cast<float>(y) + centre.y, left ? 1 : 0,
+                                   right ? 1 : 0};
         for (int layer = 0; layer < 2; ++layer)
             g_view.device->HitTestLayer(&instance, &layer, &pointer);
+    }
     if (!left)
         return;
     for (int i = 0; i < kInstanceCount; ++i)

@@ -171,6 +171,24 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
 }
 
+// No water frames, no texture sets: the ground is drawn, and nothing of the
+// base textures (nor of what was bound before) shows on it.
+TEST_F(TerrainDisplay, WithoutWaterFramesTheGroundIsDrawnUntextured)
+{
+    Load(0);
+    ASSERT_TRUE(m_terrain->IsLoaded());
+    EXPECT_TRUE(m_terrain->GetDisplay()->GetTextureSets(0).empty());
+    EXPECT_TRUE(m_terrain->GetDisplay()->GetTextureSets(15).empty());
+    EXPECT_GT(Frame(100, 100), 0);
+    const DWORD ground = Pixel(128, 64);
+    EXPECT_LT(Green(ground), Lit(200) / 2) << std::hex << ground;
+    EXPECT_EQ(Red(ground), Blue(ground)) << std::hex << ground;
+    // The water has nothing to cycle through and still draws.
+    m_terrain->SetWaterLevel(250.0f);
+    Frame(100, 100, true);
+    EXPECT_NE(Pixel(128, 64), ground) << std::hex << ground;
+}
+
 TEST_F(TerrainDisplay, PageTexturesDoNotRepeatAcrossThePageBorders)
 {
     WriteSyntheticTerrain(1);
