@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generatorsdevice.h"
 #include "gfx/terrain/buildterrain.h"
@@ -173,18 +174,10 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     const std::filesystem::path target = std::filesystem::absolute(base + ".bmp");
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), failed);
-    const bool created = !std::filesystem::exists(target);
-    if ((created || !std::filesystem::equivalent(heightMap, target, failed)) &&
-        !std::filesystem::copy_file(heightMap, target, std::filesystem::copy_options::overwrite_existing,
-                                              failed))
-        return Fail("cannot copy the height map to " + target.string() + ": " + failed.message());
-    // A build that fails takes the copy of the map it made with it.
-    auto fail = [&](const std::string& reason)
-    {
-        if (created)
-            std::filesystem::remove(target, failed);
-        return Fail(reason);
-    };
+    // The map is copied to BASE.bmp in one set with the terrain file, the
+    // page files and the script: a failure anywhere leaves an earlier
+    // terrain of that name whole.
+    const bool copyMap = !std::filesystem::exists(target) || !std::filesystem::equivalent(heightMap, target, failed);
 
     std::string error;
     zet_tools::GeneratorsDevice generators;
@@ -195,9 +188,11 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     // Every path of the user's is resolved by now; the build itself runs
     // where the engine would read the names it stores.
     if (belowProgram && !SetCurrentDirectoryA(programFolder.c_str()))
-        return fail("cannot make " + programFolder + " the current folder");
+        return Fail("cannot make " + programFolder + " the current folder");
     zet_terrain::BuildRequest request;
     request.name = zet_terrain::WideFromNarrow(scriptName);
+    if (copyMap)
+        request.heightMap = engineMap;
     request.settings.lightDirection = ZetVector(-sun[0], -sun[1], -sun[2]);
     for (int k = 0; k < 3; ++k)
         request.settings.lightColour[k] = colour[k] / 255.0f;
@@ -206,10 +201,6 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
         request.file.lightColour[k] = request.settings.lightColour[k];
     request.generators = haveGenerators ? generators.Get() : nullptr;
     request.progress = Progress;
-    zet_terrain::BuildPhaseTimes times;
-    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built)
-        return fail(error);
-
     zet_terrain::TerrainScript script;
     script.terrainName = scriptName;
     script.baseTextures = {"Media/Terrain/Sand.png", "Media/Terrain/Grass.png", "Media/Terrain/Rock.png"};
@@ -220,9 +211,12 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     script.waterRed = 40.0f;
     script.waterGreen = 90.0f;
     script.waterBlue = 160.0f;
-    const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(engineBase + L".ss", std::vector<std::uint8_t>(text.begin(), text.end())))
-        return fail("cannot write the terrain script " + base + ".ss");
+    request.script = zet_terrain::FormatTerrainScript(script);
+
+    zet_terrain::BuildPhaseTimes times;
+    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built ||
+        !error.empty())
+        return Fail(error);
 
     const struct
     {
