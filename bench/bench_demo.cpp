@@ -11,6 +11,13 @@
 // "DemoGraph/500" and "DemoGraph/100", headless with the live graph shown,
 // whose "graph_share" is their extra processor time per frame over Demo's.
 //
+// When the peer engine's program is built (bench_peer2d), "DemoVsPeer/500"
+// and "DemoVsPeer/100" run the windowed demo and the peer's same frame (balls,
+// the text lines, a panel of 4 controls) in alternating rounds and report
+// "fps_ratio" (ours over the peer's frame rate) and "cpu_ratio" (the peer's
+// processor time per frame over ours; above 1 is better), each the median of
+// the rounds, with the spread as min..max.
+//
 // Each demo measurement runs the program twice, for a short and a long number
 // of frames, and takes the difference, so start-up, device creation and
 // shutdown drop out. "cpu_ms/frame" is the processor time of the program's
@@ -21,10 +28,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rawglquads.h"
 
@@ -82,6 +91,77 @@ Run TimedRun(int balls, int frames, bool windowed, bool graph)
     }
     return run;
 }
+
+#ifdef PEER2D_PATH
+Run TimedPeerRun(int balls, int frames)
+{
+    const std::string environment =
+        g_UserChoseVideoDriver ? "env SDL_VIDEODRIVER='" + g_UserVideoDriver + "' " : "env -u SDL_VIDEODRIVER ";
+    const std::string command = environment + "'" PEER2D_PATH "' --demo --texture '" PEER2D_BALL "' --balls " +
+                                std::to_string(balls) + " --frames " + std::to_string(frames) + " >/dev/null 2>&1";
+    const double cpuBefore = ChildCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const auto end = std::chrono::steady_clock::now();
+    Run run;
+    if (status == 0)
+    {
+        run.seconds = std::chrono::duration<double>(end - start).count();
+        run.cpuSeconds = ChildCpuSeconds() - cpuBefore;
+    }
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Ours and the peer's in turns, each as the difference of a short and a long
+// run (so start-up drops out); a round's ratios come from its own pair.
+void DemoVsPeer(benchmark::State& state)
+{
+    const int balls = static_cast<int>(state.range(0));
+    std::vector<double> fpsRatios, cpuRatios, ourFps, peerFps, ourCpu, peerCpu;
+    for (auto _ : state)
+    {
+        const Run ourShort = TimedRun(balls, kShortRun, true, false);
+        const Run ourLong = TimedRun(balls, kLongRun, true, false);
+        // The peer's frame count excludes its 20 warm-up frames, as ours
+        // excludes start-up by the difference.
+        const Run peerShort = TimedPeerRun(balls, kShortRun);
+        const Run peerLong = TimedPeerRun(balls, kLongRun);
+        if (ourShort.seconds < 0.0 || ourLong.seconds < 0.0)
+            return state.SkipWithError("Vandra did not run in a window");
+        if (peerShort.seconds < 0.0 || peerLong.seconds < 0.0)
+            return state.SkipWithError("the peer's program did not run");
+        const double frames = kLongRun - kShortRun;
+        const double ours = ourLong.seconds - ourShort.seconds;
+        const double peer = peerLong.seconds - peerShort.seconds;
+        state.SetIterationTime(ours);
+        const double oursCpu = (ourLong.cpuSeconds - ourShort.cpuSeconds) / frames;
+        const double peersCpu = (peerLong.cpuSeconds - peerShort.cpuSeconds) / frames;
+        ourFps.push_back(frames / ours);
+        peerFps.push_back(frames / peer);
+        ourCpu.push_back(oursCpu * 1000.0);
+        peerCpu.push_back(peersCpu * 1000.0);
+        fpsRatios.push_back(peer / ours);
+        cpuRatios.push_back(peersCpu / oursCpu);
+    }
+    state.counters["fps"] = Median(ourFps);
+    state.counters["peer_fps"] = Median(peerFps);
+    state.counters["cpu_ms/frame"] = Median(ourCpu);
+    state.counters["peer_cpu_ms"] = Median(peerCpu);
+    state.counters["fps_ratio"] = Median(fpsRatios);
+    state.counters["fps_ratio_min"] = *std::min_element(fpsRatios.begin(), fpsRatios.end());
+    state.counters["fps_ratio_max"] = *std::max_element(fpsRatios.begin(), fpsRatios.end());
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["cpu_ratio_min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu_ratio_max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+}
+#endif
 
 void RawGLFloor(benchmark::State& state)
 {
@@ -152,11 +232,21 @@ int main(int argc, char** argv)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
+    {
         benchmark::RegisterBenchmark("DemoWindowed", DemoFrames, true, false)
             ->Arg(500)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+#ifdef PEER2D_PATH
+        benchmark::RegisterBenchmark("DemoVsPeer", DemoVsPeer)
+            ->Arg(500)
+            ->Arg(100)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
     benchmark::RegisterBenchmark("DemoGraph", DemoFrames, false, true)
         ->Arg(500)
         ->Arg(100)

@@ -434,6 +434,10 @@ void Device::EndFrame()
     if (slot != nullptr)
         gl.DeleteSync(slot);
     slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // The fence must reach the driver now: a swap of a surface nothing shows
+    // (the offscreen driver) flushes nothing, and an unflushed fence never
+    // signals, so every discard of a dynamic buffer would take new storage.
+    gl.Flush();
     ++m_Frame;
 }
 
