@@ -6,9 +6,9 @@
 //            small texture in one batch; the demo's statistics lines, a
 //            "Hallo Welt" and an FPS line; a panel of 4 controls (two
 //            choices, a slider, a check box) at the demo's places.
-//   --atlas  2000 sprites of 64 x 64 from one 1024 x 1024 atlas (a unit's
-//            walk frames packed side by side), each showing its own frame,
-//            drawn in one batch per frame.
+//   --atlas  1000 walking units of the default unit's sizes (a 32 x 48 body
+//            and a 24 x 8 shadow each): 2000 sprites from one atlas of walk
+//            frames, each unit showing its own frame, in one batch a frame.
 //
 // It draws --frames frames at 1024 x 768 in a window of its own and prints
 // one line: "frames=F seconds=S cpu_seconds=C", the wall and processor time
@@ -166,26 +166,32 @@ private:
     core::array<core::rect<s32>> m_Sources;
 };
 
-// 2000 sprites of 64 x 64 from one 1024 x 1024 atlas of 256 frames.
+// 1000 walking units as the engine's default unit draws them: a 32 x 48
+// body (8 headings of 4 walk frames) and a 24 x 8 shadow under it, 2000
+// sprites from one 256 x 256 atlas in one batch.
 class AtlasFrame
 {
 public:
     explicit AtlasFrame(IrrlichtDevice& device) : m_Device(device)
     {
         video::IVideoDriver* driver = device.getVideoDriver();
-        video::IImage* image =
-            driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(kAtlas, kAtlas));
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(kAtlas, kAtlas));
         auto* pixels = static_cast<u32*>(image->lock());
         for (u32 i = 0; i < kAtlas * kAtlas; ++i)
-            pixels[i] = ((i / kAtlas) % kFrame < 8 ? 0x00000000u : 0xFF000000u) | (i * 2654435761u >> 8);
+        {
+            const u32 x = i % kAtlas;
+            // Each body frame has transparent margins, as the unit's do.
+            const bool clear = x % kBodyW < 6 || x % kBodyW >= kBodyW - 6;
+            pixels[i] = (clear ? 0x00000000u : 0xFF000000u) | (i * 2654435761u >> 8);
+        }
         image->unlock();
         m_Texture = driver->addTexture("atlas", image);
         image->drop();
-        for (int i = 0; i < kSprites; ++i)
-            m_Places.push_back(core::position2d<s32>(20 + (i * 37) % (kWidth - 40 - kFrame),
-                                                     30 + (i * 53) % (kHeight - 60 - kFrame)));
-        m_Positions.reallocate(kSprites);
-        m_Sources.reallocate(kSprites);
+        for (int i = 0; i < kUnits; ++i)
+            m_Places.push_back(core::position2d<s32>(20 + (i * 37) % (kWidth - 40 - kBodyW),
+                                                     30 + (i * 53) % (kHeight - 60 - kBodyH)));
+        m_Positions.reallocate(2 * kUnits);
+        m_Sources.reallocate(2 * kUnits);
     }
 
     bool Ready() const { return m_Texture != nullptr; }
@@ -196,13 +202,15 @@ public:
         driver->beginScene(true, true, video::SColor(255, 64, 112, 80));
         m_Positions.set_used(0);
         m_Sources.set_used(0);
-        constexpr int perRow = kAtlas / kFrame;
-        for (int i = 0; i < kSprites; ++i)
+        for (int i = 0; i < kUnits; ++i)
         {
-            const int cell = (i + frame / 8) % (perRow * perRow);
-            const s32 u = (cell % perRow) * kFrame, v = (cell / perRow) * kFrame;
-            m_Positions.push_back(m_Places[static_cast<std::size_t>(i)] + core::position2d<s32>(frame % 7, 0));
-            m_Sources.push_back(core::rect<s32>(u, v, u + kFrame, v + kFrame));
+            const core::position2d<s32> at = m_Places[static_cast<std::size_t>(i)] + core::position2d<s32>(frame % 7, 0);
+            m_Positions.push_back(at + core::position2d<s32>(4, kBodyH - 4));
+            m_Sources.push_back(core::rect<s32>(0, kShadowY, kShadowW, kShadowY + kShadowH));
+            const int cell = (i + frame / 8) % kBodyFrames;
+            const s32 u = (cell % 8) * kBodyW, v = (cell / 8) * kBodyH;
+            m_Positions.push_back(at);
+            m_Sources.push_back(core::rect<s32>(u, v, u + kBodyW, v + kBodyH));
         }
         driver->draw2DImageBatch(m_Texture, m_Positions, m_Sources, nullptr, video::SColor(255, 255, 255, 255),
                                  true);
@@ -210,9 +218,10 @@ public:
     }
 
 private:
-    static constexpr u32 kAtlas = 1024;
-    static constexpr int kFrame = 64;
-    static constexpr int kSprites = 2000;
+    static constexpr u32 kAtlas = 256;
+    static constexpr int kBodyW = 32, kBodyH = 48, kBodyFrames = 32;
+    static constexpr int kShadowW = 24, kShadowH = 8, kShadowY = 4 * kBodyH;
+    static constexpr int kUnits = 1000;
     IrrlichtDevice& m_Device;
     video::ITexture* m_Texture = nullptr;
     std::vector<core::position2d<s32>> m_Places;
