@@ -359,19 +359,20 @@ private:
             std::copy(m_Quads[m_Order[start + i]].corners, m_Quads[m_Order[start + i]].corners + 4,
                       out + 4 * i);
         hr = m_Vertices->Unlock();
-        // One draw per run of quads sharing a texture and, where this sprite
-        // sets the states, a filter: runs whose texels land one to one on
-        // pixels (unscaled text, for one) are sampled with the point filter.
+        // One draw per run of quads sharing a texture. Where this sprite sets
+        // the states, a run whose texels all land one to one on pixels
+        // (unscaled text, for one) is sampled with the point filter, which
+        // draws the same as the linear one there for less; a run that mixes
+        // them stays one draw, linear: a draw costs more than the filter.
         const bool ownStates = (m_Flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0;
         std::size_t run = 0;
         while (SUCCEEDED(hr) && run < count)
         {
             const Quad& first = m_Quads[m_Order[start + run]];
-            const bool exact = ownStates && first.exact;
+            bool exact = ownStates && first.exact;
             std::size_t end = run + 1;
-            while (end < count && m_Quads[m_Order[start + end]].texture == first.texture &&
-                   (!ownStates || m_Quads[m_Order[start + end]].exact == exact))
-                ++end;
+            for (; end < count && m_Quads[m_Order[start + end]].texture == first.texture; ++end)
+                exact = exact && m_Quads[m_Order[start + end]].exact;
             if (ownStates)
                 SetFilter(exact ? D3DTEXF_POINT : D3DTEXF_LINEAR);
             hr = m_Device->SetTexture(0, first.texture);
