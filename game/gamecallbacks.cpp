@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "game/cursorset.h"
 #include "game/game.h"
@@ -78,6 +79,10 @@ HRESULT CGame::OnDeviceCreated(int /*width*/, int /*height*/)
     {
         const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
         game.m_nGraphTexture = textures->CreateTextureFromPixels(white, 2, 2);
+        // The graph's history as a picture it updates a column a frame.
+        const std::vector<DWORD> clear(static_cast<std::size_t>(CFrameGraph::kFrames) * CFrameGraph::kHeight, 0u);
+        game.m_FrameGraph.SetPicture(
+            textures, textures->CreateTextureFromPixels(clear.data(), CFrameGraph::kFrames, CFrameGraph::kHeight));
     }
     return 0;
 }
@@ -126,6 +131,8 @@ void CGame::OnDeviceDestroyed()
     CGame& game = Get();
     if (game.m_pKXDevice != nullptr)
         game.m_pKXDevice->ReleaseDeviceObjects();
+    // The graph's picture goes with the device's textures.
+    game.m_FrameGraph.SetPicture(nullptr, -1);
 }
 
 void CGame::OnFrameMove(double /*time*/, float elapsedTime)

@@ -26,6 +26,7 @@ dev_packages=(
   git python3 clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libnoise-dev
+  libirrlicht-dev
   xvfb xauth xdotool x11-apps mesa-utils
   clang libclang-rt-14-dev
   dpkg-dev file
