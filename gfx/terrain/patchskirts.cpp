@@ -78,9 +78,9 @@ PageSkirts BuildPageSkirts(const PageFileData& page)
                     if (OnEdge(page.vertices[v], record, edge))
                         line.push_back(v);
                 }
-                std::sort(line.begin(), line.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    return AlongEdge(page.vertices[a], edge) < AlongEdge(page.vertices[b], edge);
-                });
+                std::sort(line.begin(), line.end(),
+                          [&](std::uint32_t a, std::uint32_t b)
+                          { return AlongEdge(page.vertices[a], edge) < AlongEdge(page.vertices[b], edge); });
                 // One vertex per place along the edge.
                 line.erase(std::unique(line.begin(), line.end(),
                                        [&](std::uint32_t a, std::uint32_t b) {
@@ -138,8 +138,8 @@ bool AppendSkirt(const PageFileData& page, const PageSkirts& skirts, int patch, 
         const auto a = static_cast<std::uint16_t>(first + 2 * k);
         const auto b = static_cast<std::uint16_t>(a + 2);
         // Top a, top b, bottom b; top a, bottom b, bottom a.
-        for (std::uint16_t index : {a, b, static_cast<std::uint16_t>(b + 1), a, static_cast<std::uint16_t>(b + 1),
-                                    static_cast<std::uint16_t>(a + 1)})
+        for (std::uint16_t index : {a, b, static_cast<std::uint16_t>(b + 1), a,
+                                    static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(a + 1)})
             batch.indices.push_back(index);
     }
     return true;

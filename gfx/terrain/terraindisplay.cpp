@@ -21,8 +21,7 @@ constexpr float kWaveBound = 0.25f;
 // The highest the wave lifts the water: it turns once past the bound.
 constexpr float kWaveCrest = kWaveBound + kWaveStep;
 
-template <typename T>
-void ReleaseCom(T*& object)
+template <typename T> void ReleaseCom(T*& object)
 {
     if (object != nullptr)
         object->Release();
@@ -76,7 +75,8 @@ void ForEachVisiblePatch(const PageFileData& data, const PageBounds& bounds, con
                 const PatchRecord& record = data.Patch(a, b);
                 if (record.high.empty() && record.low.empty())
                     continue;
-                if (WorldBox(bounds.patches[a * kPatchesPerPageSide + b], settings).Cull(frustum, 6) == ZET_CULLED)
+                if (WorldBox(bounds.patches[a * kPatchesPerPageSide + b], settings).Cull(frustum, 6) ==
+                    ZET_CULLED)
                     ++counts.patchesCulled;
                 else
                     visit(a, b);
@@ -87,7 +87,8 @@ void ForEachVisiblePatch(const PageFileData& data, const PageBounds& bounds, con
 // The squared distance from a point to a box.
 float SquaredDistance(const D3DXVECTOR3& point, const ZetAabb& box)
 {
-    const auto axis = [](float p, float low, float high) {
+    const auto axis = [](float p, float low, float high)
+    {
         const float d = p < low ? low - p : (p > high ? p - high : 0.0f);
         return d * d;
     };
@@ -103,7 +104,8 @@ PageBounds CTerrainDisplay::ComputeBounds(const PageFileData& page, const PageSk
     // there are no patches they keep the page's square (the file's box for
     // a quadrant): nothing is drawn there anyway.
     PageBounds bounds;
-    const auto grow = [](ZetAabb& box, const ZetAabb& part, bool& first) {
+    const auto grow = [](ZetAabb& box, const ZetAabb& part, bool& first)
+    {
         if (first)
             box = part;
         else
@@ -229,7 +231,8 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
     if (device == nullptr || data.vertices.empty())
         return false;
     const UINT bytes = static_cast<UINT>(data.vertices.size() * kTerrainVertexBytes);
-    if (FAILED(device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
+    if (FAILED(
+            device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
         return false;
     page.vertexCount = static_cast<UINT>(data.vertices.size());
     if (!WriteVertices(index, data))
@@ -297,7 +300,8 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
     // A reload may leave the file under another id (one that already had
     // it); the sets follow it, and every set naming the old id is moved at
     // once, so the file is read once per id.
-    const auto reload = [this](int& id, const std::wstring& file) {
+    const auto reload = [this](int& id, const std::wstring& file)
+    {
         const int old = id;
         const int now = m_host->ReloadTexture(old, file);
         for (Page& page : m_pages)
@@ -322,7 +326,8 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
         reload(first.base[2], texture2);
 }
 
-void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+void CTerrainDisplay::SetColour(CTerrainDisplay* display,
+                                std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                                 std::uint32_t colour)
 {
     for (int index = 0; index < kPages; ++index)
@@ -336,8 +341,9 @@ void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique
     }
 }
 
-void CTerrainDisplay::RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
-                                   int stage, int u, int v)
+void CTerrainDisplay::RescaleStage(CTerrainDisplay* display,
+                                   std::array<std::unique_ptr<PageFileData>, kPages>& pages, int stage, int u,
+                                   int v)
 {
     if (stage < 1 || stage >= kTextureStages)
         return;
@@ -358,7 +364,8 @@ void CTerrainDisplay::RescaleStage(CTerrainDisplay* display, std::array<std::uni
 void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                                  const WaterState& water)
 {
-    const auto channel = [&](int k) { return static_cast<std::uint32_t>(static_cast<int>(water.colour[k])) & 0xFF; };
+    const auto channel = [&](int k)
+    { return static_cast<std::uint32_t>(static_cast<int>(water.colour[k])) & 0xFF; };
     const std::uint32_t colour = channel(3) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
     TerrainVertex quad[4];
     const float corners[4][4] = {{0, 64, 0, 0}, {64, 0, 1, 1}, {0, 0, 0, 1}, {64, 64, 1, 0}};
@@ -392,7 +399,8 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
             // Both levels of detail join vertices of the patch's own range,
             // so its ground lies nowhere below the lowest of them.
             float ground = -std::numeric_limits<float>::infinity();
-            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex && patch.maxVertex < data.vertices.size())
+            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex &&
+                patch.maxVertex < data.vertices.size())
             {
                 ground = std::numeric_limits<float>::infinity();
                 for (std::uint32_t v = patch.minVertex; v <= patch.maxVertex; ++v)
@@ -531,38 +539,41 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     const bool byDistance = settings.detailDistance > 0.0f;
     int triangles = 0;
     m_skirtBatch.Clear();
-    ForEachVisiblePatch(data, page.bounds, settings, m_frustum, m_counts, [&](int a, int b) {
-        const PatchRecord& record = data.Patch(a, b);
-        const int p = a * kPatchesPerPageSide + b;
-        const PatchBuffers& buffers = page.patches[p];
-        const int level = LevelOf(firstX + a, firstZ + b);
-        const bool low = level == kLowLevel;
-        IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
-        const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
-        if (indices == nullptr || count == 0)
-            return;
-        device->SetIndices(indices);
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
-                                     record.maxVertex - record.minVertex + 1, 0, count);
-        ++m_counts.drawCalls;
-        m_counts.highPatches += low ? 0 : 1;
-        triangles += static_cast<int>(count);
-        if (!byDistance)
-            return;
-        // A skirt on every edge whose neighbour is drawn at the other level;
-        // the neighbour hangs its own along the same edge.
-        for (int edge = 0; edge < kPatchEdges; ++edge)
+    ForEachVisiblePatch(
+        data, page.bounds, settings, m_frustum, m_counts,
+        [&](int a, int b)
         {
-            const int other = LevelOf(firstX + a + kEdgeStep[edge][0], firstZ + b + kEdgeStep[edge][1]);
-            if (other == level || other > kLowLevel)
-                continue;
-            if (!AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch))
+            const PatchRecord& record = data.Patch(a, b);
+            const int p = a * kPatchesPerPageSide + b;
+            const PatchBuffers& buffers = page.patches[p];
+            const int level = LevelOf(firstX + a, firstZ + b);
+            const bool low = level == kLowLevel;
+            IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
+            const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
+            if (indices == nullptr || count == 0)
+                return;
+            device->SetIndices(indices);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
+                                         record.maxVertex - record.minVertex + 1, 0, count);
+            ++m_counts.drawCalls;
+            m_counts.highPatches += low ? 0 : 1;
+            triangles += static_cast<int>(count);
+            if (!byDistance)
+                return;
+            // A skirt on every edge whose neighbour is drawn at the other level;
+            // the neighbour hangs its own along the same edge.
+            for (int edge = 0; edge < kPatchEdges; ++edge)
             {
-                triangles += DrawSkirts(page);
-                AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch);
+                const int other = LevelOf(firstX + a + kEdgeStep[edge][0], firstZ + b + kEdgeStep[edge][1]);
+                if (other == level || other > kLowLevel)
+                    continue;
+                if (!AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch))
+                {
+                    triangles += DrawSkirts(page);
+                    AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch);
+                }
             }
-        }
-    });
+        });
     triangles += DrawSkirts(page);
     return triangles;
 }
@@ -576,9 +587,9 @@ int CTerrainDisplay::DrawSkirts(const Page& page)
     }
     IDirect3DDevice9* device = m_host->GetDevice();
     const auto count = static_cast<UINT>(m_skirtBatch.indices.size() / 3);
-    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(m_skirtBatch.vertices.size()), count,
-                                   m_skirtBatch.indices.data(), D3DFMT_INDEX16, m_skirtBatch.vertices.data(),
-                                   kTerrainVertexBytes);
+    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(m_skirtBatch.vertices.size()),
+                                   count, m_skirtBatch.indices.data(), D3DFMT_INDEX16,
+                                   m_skirtBatch.vertices.data(), kTerrainVertexBytes);
     ++m_counts.drawCalls;
     m_counts.skirtTriangles += static_cast<int>(count);
     m_skirtBatch.Clear();

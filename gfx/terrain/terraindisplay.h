@@ -114,15 +114,16 @@ public:
     // times the levels.
     static void SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                           std::uint32_t colour);
-    static void RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
-                             int stage, int u, int v);
+    static void RescaleStage(CTerrainDisplay* display,
+                             std::array<std::unique_ptr<PageFileData>, kPages>& pages, int stage, int u,
+                             int v);
 
     void BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const WaterState& water);
 
     // Draws the pages with the device state of the terrain; RestoreState
     // brings back the state found before it (the grid is drawn between).
-    int Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const DisplaySettings& settings,
-               int filterMode);
+    int Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+               const DisplaySettings& settings, int filterMode);
     void RestoreState();
     int RenderWater(WaterState& water, const DisplaySettings& settings);
     void DrawGrid(const ZetTerrainGrid& grid, float originX, float originY, const DisplaySettings& settings);
@@ -131,7 +132,8 @@ public:
     // The culling of one page alone, as Render does it: the patches not
     // outside the frustum (six planes, normals out).
     static int CountVisiblePatches(const PageFileData& page, const PageBounds& bounds,
-                                   const DisplaySettings& settings, const ZetPlane* frustum, RenderCounts& counts);
+                                   const DisplaySettings& settings, const ZetPlane* frustum,
+                                   RenderCounts& counts);
 
     // The sampler filters are applied again by the next Render (a reset
     // device forgets them).
