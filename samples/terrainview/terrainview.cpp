@@ -14,7 +14,7 @@
 //
 // Keys: W/S fly forward and back along the view, A/D step sideways, R/F
 // climb and sink, the arrow keys turn; 1 wireframe, 2 high or low level,
-// 3 water, 4 grid overlay, 5 detail by distance or one level for all,
+// 3 water, 4 grid overlay, 5 (or F5) detail by distance or one level,
 // G walk on the ground (W/S then walk level and the eye stays above the
 // ground). Dragging with the right mouse button turns. Escape quits.
 //
@@ -301,6 +301,7 @@ void OnKeyboard(UINT key, bool keyDown, bool)
         Report("low detail", v.options.low);
         break;
     case '5':
+    case VK_F5:
         v.options.byDistance = !v.options.byDistance;
         v.terrain->SetDetailDistance(v.options.byDistance ? v.options.detailDistance : 0.0f);
         Report("detail by distance", v.options.byDistance);
@@ -397,7 +398,7 @@ bool ParseArguments(int argc, char** argv, Options& options)
                         "  --detail D  high level of detail within D world units of the eye, low beyond "
                         "(default %.0f)\n"
                         "  --global    one level of detail for the whole land (high, or low with --low)\n"
-                        "  keys: 1 wireframe, 2 high or low level, 3 water, 4 grid, 5 detail by distance or "
+                        "  keys: 1 wireframe, 2 high or low level, 3 water, 4 grid, 5 or F5 detail by distance or "
                         "one level, G walk\n",
                         static_cast<double>(kDetailDistance));
             std::exit(0);
