@@ -173,6 +173,7 @@ CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(
         device->EndStateBlock(&m_terrainState);
     }
     m_gridTexture = m_host->LoadTexture(L"Media/Grid.png", false);
+    m_drawOrder.reserve(kPatches);
 }
 
 CTerrainDisplay::~CTerrainDisplay()
@@ -489,10 +490,18 @@ int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPag
         m_eye = D3DXVECTOR3(inverseView._41, inverseView._42, inverseView._43);
     ChooseLevels(pages, settings);
 
-    int triangles = 0;
+    // Pages nearest first too, for the same reason as their patches.
+    std::array<DrawItem, kPages> pageOrder;
+    int pageCount = 0;
     for (int index = 0; index < kPages; ++index)
         if (pages[index] && m_pages[index].vertices != nullptr)
-            triangles += DrawPage(index, *pages[index], settings, viewProjection);
+            pageOrder[pageCount++] = {SquaredDistance(m_eye, WorldBox(m_pages[index].bounds.page, settings)),
+                                      index};
+    std::sort(pageOrder.begin(), pageOrder.begin() + pageCount,
+              [](const DrawItem& x, const DrawItem& y) { return x.distance < y.distance; });
+    int triangles = 0;
+    for (int k = 0; k < pageCount; ++k)
+        triangles += DrawPage(pageOrder[k].index, *pages[pageOrder[k].index], settings, viewProjection);
 
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -539,41 +548,54 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     const bool byDistance = settings.detailDistance > 0.0f;
     int triangles = 0;
     m_skirtBatch.Clear();
+    // Nearest first: ground drawn later behind nearer hills then fails the
+    // depth test before it is shaded, which is most of a close view's cost
+    // on a software rasteriser.
+    m_drawOrder.clear();
     ForEachVisiblePatch(
         data, page.bounds, settings, m_frustum, m_counts,
         [&](int a, int b)
         {
-            const PatchRecord& record = data.Patch(a, b);
             const int p = a * kPatchesPerPageSide + b;
-            const PatchBuffers& buffers = page.patches[p];
-            const int level = LevelOf(firstX + a, firstZ + b);
-            const bool low = level == kLowLevel;
-            IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
-            const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
-            if (indices == nullptr || count == 0)
-                return;
-            device->SetIndices(indices);
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
-                                         record.maxVertex - record.minVertex + 1, 0, count);
-            ++m_counts.drawCalls;
-            m_counts.highPatches += low ? 0 : 1;
-            triangles += static_cast<int>(count);
-            if (!byDistance)
-                return;
-            // A skirt on every edge whose neighbour is drawn at the other level;
-            // the neighbour hangs its own along the same edge.
-            for (int edge = 0; edge < kPatchEdges; ++edge)
-            {
-                const int other = LevelOf(firstX + a + kEdgeStep[edge][0], firstZ + b + kEdgeStep[edge][1]);
-                if (other == level || other > kLowLevel)
-                    continue;
-                if (!AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch))
-                {
-                    triangles += DrawSkirts(page);
-                    AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch);
-                }
-            }
+            m_drawOrder.push_back({SquaredDistance(m_eye, WorldBox(page.bounds.patches[p], settings)), p});
         });
+    std::sort(m_drawOrder.begin(), m_drawOrder.end(),
+              [](const DrawItem& x, const DrawItem& y) { return x.distance < y.distance; });
+    for (const DrawItem& item : m_drawOrder)
+    {
+        const int p = item.index;
+        const int a = p / kPatchesPerPageSide;
+        const int b = p % kPatchesPerPageSide;
+        const PatchRecord& record = data.patches[p];
+        const PatchBuffers& buffers = page.patches[p];
+        const int level = LevelOf(firstX + a, firstZ + b);
+        const bool low = level == kLowLevel;
+        IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
+        const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
+        if (indices == nullptr || count == 0)
+            continue;
+        device->SetIndices(indices);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
+                                     record.maxVertex - record.minVertex + 1, 0, count);
+        ++m_counts.drawCalls;
+        m_counts.highPatches += low ? 0 : 1;
+        triangles += static_cast<int>(count);
+        if (!byDistance)
+            continue;
+        // A skirt on every edge whose neighbour is drawn at the other level;
+        // the neighbour hangs its own along the same edge.
+        for (int edge = 0; edge < kPatchEdges; ++edge)
+        {
+            const int other = LevelOf(firstX + a + kEdgeStep[edge][0], firstZ + b + kEdgeStep[edge][1]);
+            if (other == level || other > kLowLevel)
+                continue;
+            if (!AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch))
+            {
+                triangles += DrawSkirts(page);
+                AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch);
+            }
+        }
+    }
     triangles += DrawSkirts(page);
     return triangles;
 }

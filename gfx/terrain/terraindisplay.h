@@ -207,6 +207,12 @@ private:
     D3DXVECTOR3 m_eye{0.0f, 0.0f, 0.0f};
     // Reused from frame to frame, so a warm frame allocates nothing.
     SkirtBatch m_skirtBatch;
+    struct DrawItem
+    {
+        float distance;
+        int index;
+    };
+    std::vector<DrawItem> m_drawOrder;
 };
 
 } // namespace zet_terrain
