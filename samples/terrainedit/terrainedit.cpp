@@ -30,7 +30,7 @@ namespace
 
 constexpr const char* kDefaultScript = "Media/Terrain/t0001.ss";
 // World units from the eye within which patches are drawn at the high level.
-constexpr float kDetailDistance = 1500.0f;
+constexpr float kDetailDistance = 1100.0f;
 
 struct SEditorSample
 {
