@@ -8,6 +8,10 @@
 // leaves the bare terrain; E opens it again, Escape quits and prints what the
 // terrain was left at.
 //
+// Patches are drawn at the high level of detail near the eye and at the low
+// level beyond a distance; F5 switches to one level for the whole land (the
+// panel's "High"/"Low" button chooses which) and back.
+//
 // It takes the framework's switches (-headless, -quitafterframe:N,
 // -constantframetime:S, -screenshotafterframe:N, ...).
 #include <cmath>
@@ -25,6 +29,8 @@ namespace
 {
 
 constexpr const char* kDefaultScript = "Media/Terrain/t0001.ss";
+// World units from the eye within which patches are drawn at the high level.
+constexpr float kDetailDistance = 1100.0f;
 
 struct SEditorSample
 {
@@ -33,6 +39,7 @@ struct SEditorSample
     int font = -1;
     // Set by the sample's own frame, which only runs while the editor is closed.
     bool editorOpen = false;
+    bool byDistance = true;
 };
 SEditorSample g_sample;
 
@@ -63,6 +70,7 @@ HRESULT OnCreated(CZetHost& host, int, int)
     g_sample.terrain->SetBufferFlag(0);
     if (!g_sample.terrain->LoadScript(kDefaultScript, true))
         std::fprintf(stderr, "terrainedit: cannot load the default terrain %s\n", kDefaultScript);
+    g_sample.terrain->SetDetailDistance(kDetailDistance);
     if (IZetCamController* camera = device->GetCamera(); camera != nullptr)
         LookDown(camera, 1024.0f, 1024.0f);
     g_sample.editor->CreatePanel();
@@ -82,7 +90,7 @@ void OnRender(CZetHost& host, double, float elapsed)
     g_sample.terrain->Render(&origin, 0, 0, false, 2);
     g_sample.terrain->RenderWater(0, elapsed);
     device->QueueText(g_sample.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f,
-                      "E opens the terrain editor, Escape quits");
+                      "E opens the terrain editor, F5 detail by distance, Escape quits");
     device->Render2D();
     device->EndRendering();
 }
@@ -102,6 +110,13 @@ void OnKey(CZetHost& host, UINT key, bool down, bool)
             terrain->GetTexStageLevel(3).u);
         std::fflush(stdout);
         host.Device()->Shutdown();
+    }
+    else if (key == VK_F5)
+    {
+        g_sample.byDistance = !g_sample.byDistance;
+        g_sample.terrain->SetDetailDistance(g_sample.byDistance ? kDetailDistance : 0.0f);
+        std::printf("terrainedit: detail by distance %s\n", g_sample.byDistance ? "on" : "off");
+        std::fflush(stdout);
     }
     else if (key == 'E' && !g_sample.editorOpen)
     {
@@ -128,7 +143,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0)
         {
-            std::printf("terrainedit [framework switches]: the terrain editor on the default terrain\n");
+            std::printf("terrainedit [framework switches]: the terrain editor on the default terrain\n"
+                        "  keys: E opens the editor again, F5 detail by distance or one level for the whole "
+                        "land, Escape quits\n");
             return 0;
         }
     CZetHost host;
