@@ -13,6 +13,7 @@ packages=(
   libstb-dev
   zlib1g-dev libminizip-dev
   libfftw3-dev libnoise-dev
+  libbox2d-dev
   xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev
 )
