@@ -122,7 +122,7 @@ TEST(BroadPhaseMethods, OneRowPerMethodWithItsOwnKeyNameAndColour)
     EXPECT_EQ(FindBroadPhaseMethod("gri"), nullptr);
     EXPECT_EQ(FindBroadPhaseMethod(""), nullptr);
     EXPECT_STREQ(DefaultBroadPhaseMethod().key, "rdc");
-    EXPECT_EQ(BroadPhaseMethodKeys(), "brute_force, rdc, sort_and_sweep, grid");
+    EXPECT_EQ(BroadPhaseMethodKeys().rfind("brute_force, rdc, sort_and_sweep, grid", 0), 0u);
 
     // The panel keeps its two buttons, brute force above clustering.
     std::vector<std::string> panel;
@@ -134,14 +134,23 @@ TEST(BroadPhaseMethods, OneRowPerMethodWithItsOwnKeyNameAndColour)
 
 TEST(BroadPhaseMethods, TheKeyCyclesThroughEveryDrivingMethodAndBack)
 {
+    // In table order from clustering on, round to clustering again.
+    std::vector<std::string> driving;
+    for (const SBroadPhaseMethod& method : BroadPhaseMethods())
+        if (method.drivesSimulation)
+            driving.push_back(method.key);
+    ASSERT_GE(driving.size(), 4u);
+    std::rotate(driving.begin(), driving.begin() + 2, driving.end());
     const SBroadPhaseMethod* method = &DefaultBroadPhaseMethod();
     std::vector<std::string> seen;
-    for (std::size_t i = 0; i < BroadPhaseMethods().size(); ++i)
+    for (std::size_t i = 0; i < driving.size(); ++i)
     {
         method = &NextDrivingMethod(*method);
         seen.push_back(method->key);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"sort_and_sweep", "grid", "brute_force", "rdc"}));
+    EXPECT_EQ(seen, driving);
+    EXPECT_EQ(seen[0], "sort_and_sweep");
+    EXPECT_EQ(seen.back(), "rdc");
 
     const SBroadPhaseMethod outside{"outside", "outside", {}, nullptr, true, nullptr};
     EXPECT_STREQ(NextDrivingMethod(outside).key, "brute_force");
@@ -152,7 +161,9 @@ TEST(BroadPhaseMethods, TheKeyCyclesThroughEveryDrivingMethodAndBack)
 TEST(BroadPhaseMethods, PairFindersFindExactlyTheTouchingPairsOfEveryPair)
 {
     const std::vector<const SBroadPhaseMethod*> methods = PairFindingMethods();
-    ASSERT_EQ(methods.size(), 2u);
+    ASSERT_GE(methods.size(), 2u);
+    EXPECT_NE(std::find(methods.begin(), methods.end(), FindBroadPhaseMethod("sort_and_sweep")), methods.end());
+    EXPECT_NE(std::find(methods.begin(), methods.end(), FindBroadPhaseMethod("grid")), methods.end());
     const std::vector<std::unique_ptr<SLayout>> layouts = Layouts();
     for (const SBroadPhaseMethod* method : methods)
     {

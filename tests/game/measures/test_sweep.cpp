@@ -93,6 +93,7 @@ TEST(Sweep, CsvHasAHeaderAndOneRowPerCountAndMethod)
     settings.countStep = 245;
     settings.frames = 1;
     settings.frameTime = 0.0f;
+    settings.methods = {&Method("brute_force"), &Method("rdc"), &Method("sort_and_sweep"), &Method("grid")};
 
     std::vector<std::string> progress;
     const std::vector<SSweepRow> rows =
