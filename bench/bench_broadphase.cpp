@@ -4,8 +4,9 @@
 // density. Every method drives its own copy of the game's run (move, pass,
 // response); Box2D's broad phase is updated on the positions of a run the
 // grid drives, which is brute force's run ball for ball. Per frame it moves
-// every proxy and reports the pairs of overlapping boxes, which get the
-// game's distance test: the same answer our pair finders give.
+// every proxy, and the pairs of overlapping boxes it keeps get the game's
+// distance test: the same answer our pair finders give (the run checks that
+// the two agree on the number of touching pairs every frame).
 //
 // Each round starts from the layout, runs a few frames to warm up and then
 // times every method's pass frame by frame, the methods taking turns within
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <box2d/b2_broad_phase.h>
@@ -44,6 +46,9 @@ constexpr int kBruteForceLimit = 2000;
 // Balls touch below 11 between centres: boxes 11 wide around the centres
 // overlap for every touching pair.
 constexpr float kHalfBox = 5.5f;
+// Box2D is tuned for bodies about a metre across (its boxes' margins are a
+// tenth of a metre): it sees a ball as one metre wide.
+constexpr float kPeerScale = 1.0f / 11.0f;
 
 SBallFieldSize FieldFor(int balls)
 {
@@ -92,8 +97,12 @@ struct SRun
     CBallField field;
 };
 
-// Box2D's broad phase over a run's balls: a proxy per ball, moved every
-// frame, and the game's distance test on every pair it reports.
+// Box2D's broad phase over a run's balls, used as its world uses it: a
+// proxy per ball, moved every frame; the pairs it reports join the kept
+// pairs (as contacts do), kept pairs whose boxes no longer overlap leave,
+// and every kept pair gets the game's distance test. A proxy moved within
+// its enlarged box is not reported again, so the kept pairs are what gives
+// every touching pair each frame, as our pair finders give them.
 class CPeerBroadPhase
 {
 public:
@@ -105,7 +114,8 @@ public:
             m_proxies.push_back(m_broadPhase.CreateProxy(Box(ball), reinterpret_cast<void*>(static_cast<std::intptr_t>(i))));
             m_last.push_back({ball.m_fX, ball.m_fY});
         }
-        m_pairs.reserve(static_cast<std::size_t>(balls.GetSize()) * 4);
+        m_kept.reserve(static_cast<std::size_t>(balls.GetSize()) * 8);
+        m_keys.reserve(static_cast<std::size_t>(balls.GetSize()) * 8);
     }
 
     void Update(const CGrowableArray<CBall_Object*>& balls)
@@ -114,41 +124,63 @@ public:
         for (std::size_t i = 0; i < m_proxies.size(); ++i)
         {
             const CBall_Object& ball = *m_balls[i];
-            const b2Vec2 displacement(ball.m_fX - m_last[i].x, ball.m_fY - m_last[i].y);
+            const b2Vec2 displacement((ball.m_fX - m_last[i].x) * kPeerScale, (ball.m_fY - m_last[i].y) * kPeerScale);
             m_broadPhase.MoveProxy(m_proxies[i], Box(ball), displacement);
             m_last[i] = {ball.m_fX, ball.m_fY};
         }
-        m_pairs.clear();
         m_broadPhase.UpdatePairs(this);
+
+        m_touching = 0;
+        for (std::size_t k = 0; k < m_kept.size();)
+        {
+            const SBallPair pair = m_kept[k];
+            if (!m_broadPhase.TestOverlap(m_proxies[static_cast<std::size_t>(pair.first)],
+                                          m_proxies[static_cast<std::size_t>(pair.second)]))
+            {
+                m_keys.erase(Key(pair.first, pair.second));
+                m_kept[k] = m_kept.back();
+                m_kept.pop_back();
+                continue;
+            }
+            const CBall_Object& a = *m_balls[pair.first];
+            const CBall_Object& b = *m_balls[pair.second];
+            m_touching += BallsTouch(b.m_fX - a.m_fX, b.m_fY - a.m_fY) ? 1 : 0;
+            ++k;
+        }
     }
 
-    // Box2D's pair callback.
+    // Box2D's pair callback: a new pair unless it is kept already.
     void AddPair(void* userA, void* userB)
     {
         const auto a = static_cast<int>(reinterpret_cast<std::intptr_t>(userA));
         const auto b = static_cast<int>(reinterpret_cast<std::intptr_t>(userB));
-        const CBall_Object& ballA = *m_balls[a];
-        const CBall_Object& ballB = *m_balls[b];
-        if (BallsTouch(ballB.m_fX - ballA.m_fX, ballB.m_fY - ballA.m_fY))
-            m_pairs.push_back({std::min(a, b), std::max(a, b)});
+        if (m_keys.insert(Key(a, b)).second)
+            m_kept.push_back({std::min(a, b), std::max(a, b)});
     }
 
-    std::size_t PairCount() const { return m_pairs.size(); }
+    int TouchingPairs() const { return m_touching; }
 
 private:
+    static std::uint64_t Key(int a, int b)
+    {
+        return static_cast<std::uint64_t>(std::min(a, b)) << 32 | static_cast<std::uint32_t>(std::max(a, b));
+    }
+
     static b2AABB Box(const CBall_Object& ball)
     {
         b2AABB box;
-        box.lowerBound.Set(ball.m_fX - kHalfBox, ball.m_fY - kHalfBox);
-        box.upperBound.Set(ball.m_fX + kHalfBox, ball.m_fY + kHalfBox);
+        box.lowerBound.Set((ball.m_fX - kHalfBox) * kPeerScale, (ball.m_fY - kHalfBox) * kPeerScale);
+        box.upperBound.Set((ball.m_fX + kHalfBox) * kPeerScale, (ball.m_fY + kHalfBox) * kPeerScale);
         return box;
     }
 
     b2BroadPhase m_broadPhase;
     std::vector<int> m_proxies;
     std::vector<b2Vec2> m_last;
-    std::vector<SBallPair> m_pairs;
+    std::vector<SBallPair> m_kept;
+    std::unordered_set<std::uint64_t> m_keys;
     CBall_Object* const* m_balls = nullptr;
+    int m_touching = 0;
 };
 
 struct SMethodRounds
@@ -194,6 +226,9 @@ void Measure(int balls, int rounds, int frames)
                     peer.Update(active);
                     elapsed = Now() - start;
                     passes[m]->Run(active.GetData(), active.GetSize()); // drives the run, untimed
+                    if (peer.TouchingPairs() != static_cast<int>(passes[m]->GetTouchingPairs().size()))
+                        std::fprintf(stderr, "bench_broadphase: Box2D found %d touching pairs, the grid %zu\n",
+                                     peer.TouchingPairs(), passes[m]->GetTouchingPairs().size());
                 }
                 else
                 {

@@ -89,6 +89,11 @@ void ParseLongSwitch(std::string_view token, SGameSwitches& switches)
         if (hasValue)
             switches.sweepOut = std::string(value);
     }
+    else if (name == "with-sap")
+    {
+        // Sort and sweep is a method of its own now, measured by every sweep.
+        Refuse(token, "every sweep measures sort and sweep now (choose methods with --methods=)");
+    }
     else if (name == "methods")
     {
         // Keys separated by commas, each named once; all or nothing.

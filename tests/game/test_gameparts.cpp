@@ -317,6 +317,7 @@ TEST(GameSwitches, SweepFieldAndGraph)
         "-field:99,700",   "-field:1000",         "-field:1000,700,5",   "-field:1000x700",
         "--methods",       "-field:1000,100001",  "--methods=",          "--methods=grid,",
         "--methods=grid,grid", "--methods=grid,nope", "-method:nope",  "-method:",
+        "--with-sap",
     };
     for (const char* line : refused)
     {
