@@ -24,7 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <iterator>
 #include <vector>
 
 #include <box2d/b2_broad_phase.h>
@@ -60,7 +60,8 @@ SBallFieldSize FieldFor(int balls)
 
 double Now()
 {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 double Median(std::vector<double> values)
@@ -111,11 +112,12 @@ public:
         for (int i = 0; i < balls.GetSize(); ++i)
         {
             const CBall_Object& ball = *balls[i];
-            m_proxies.push_back(m_broadPhase.CreateProxy(Box(ball), reinterpret_cast<void*>(static_cast<std::intptr_t>(i))));
+            m_proxies.push_back(
+                m_broadPhase.CreateProxy(Box(ball), reinterpret_cast<void*>(static_cast<std::intptr_t>(i))));
             m_last.push_back({ball.m_fX, ball.m_fY});
         }
-        m_kept.reserve(static_cast<std::size_t>(balls.GetSize()) * 8);
-        m_keys.reserve(static_cast<std::size_t>(balls.GetSize()) * 8);
+        for (std::vector<SBallPair>* pairs : {&m_kept, &m_new, &m_merged})
+            pairs->reserve(static_cast<std::size_t>(balls.GetSize()) * 8);
     }
 
     void Update(const CGrowableArray<CBall_Object*>& balls)
@@ -124,48 +126,45 @@ public:
         for (std::size_t i = 0; i < m_proxies.size(); ++i)
         {
             const CBall_Object& ball = *m_balls[i];
-            const b2Vec2 displacement((ball.m_fX - m_last[i].x) * kPeerScale, (ball.m_fY - m_last[i].y) * kPeerScale);
+            const b2Vec2 displacement((ball.m_fX - m_last[i].x) * kPeerScale,
+                                      (ball.m_fY - m_last[i].y) * kPeerScale);
             m_broadPhase.MoveProxy(m_proxies[i], Box(ball), displacement);
             m_last[i] = {ball.m_fX, ball.m_fY};
         }
+        m_new.clear();
         m_broadPhase.UpdatePairs(this);
 
+        // The new pairs join the kept ones (both sorted, so a merge drops
+        // the pairs kept already), then every pair whose boxes no longer
+        // overlap leaves and the others get the distance test.
+        std::sort(m_new.begin(), m_new.end());
+        m_merged.clear();
+        std::set_union(m_kept.begin(), m_kept.end(), m_new.begin(), m_new.end(), std::back_inserter(m_merged));
+        m_kept.clear();
         m_touching = 0;
-        for (std::size_t k = 0; k < m_kept.size();)
+        for (const SBallPair& pair : m_merged)
         {
-            const SBallPair pair = m_kept[k];
             if (!m_broadPhase.TestOverlap(m_proxies[static_cast<std::size_t>(pair.first)],
                                           m_proxies[static_cast<std::size_t>(pair.second)]))
-            {
-                m_keys.erase(Key(pair.first, pair.second));
-                m_kept[k] = m_kept.back();
-                m_kept.pop_back();
                 continue;
-            }
+            m_kept.push_back(pair);
             const CBall_Object& a = *m_balls[pair.first];
             const CBall_Object& b = *m_balls[pair.second];
             m_touching += BallsTouch(b.m_fX - a.m_fX, b.m_fY - a.m_fY) ? 1 : 0;
-            ++k;
         }
     }
 
-    // Box2D's pair callback: a new pair unless it is kept already.
+    // Box2D's pair callback.
     void AddPair(void* userA, void* userB)
     {
         const auto a = static_cast<int>(reinterpret_cast<std::intptr_t>(userA));
         const auto b = static_cast<int>(reinterpret_cast<std::intptr_t>(userB));
-        if (m_keys.insert(Key(a, b)).second)
-            m_kept.push_back({std::min(a, b), std::max(a, b)});
+        m_new.push_back({std::min(a, b), std::max(a, b)});
     }
 
     int TouchingPairs() const { return m_touching; }
 
 private:
-    static std::uint64_t Key(int a, int b)
-    {
-        return static_cast<std::uint64_t>(std::min(a, b)) << 32 | static_cast<std::uint32_t>(std::max(a, b));
-    }
-
     static b2AABB Box(const CBall_Object& ball)
     {
         b2AABB box;
@@ -178,7 +177,8 @@ private:
     std::vector<int> m_proxies;
     std::vector<b2Vec2> m_last;
     std::vector<SBallPair> m_kept;
-    std::unordered_set<std::uint64_t> m_keys;
+    std::vector<SBallPair> m_new;
+    std::vector<SBallPair> m_merged;
     CBall_Object* const* m_balls = nullptr;
     int m_touching = 0;
 };
@@ -195,7 +195,8 @@ void Measure(int balls, int rounds, int frames)
 {
     std::vector<SMethodRounds> results;
     for (const SBroadPhaseMethod& method : BroadPhaseMethods())
-        if (method.drivesSimulation && (balls <= kBruteForceLimit || std::strcmp(method.key, "brute_force") != 0))
+        if (method.drivesSimulation &&
+            (balls <= kBruteForceLimit || std::strcmp(method.key, "brute_force") != 0))
             results.push_back({&method, {}, 0, 0});
     results.push_back({nullptr, {}, 0, 0});
 
@@ -206,7 +207,8 @@ void Measure(int balls, int rounds, int frames)
         for (const SMethodRounds& result : results)
         {
             runs.push_back(std::make_unique<SRun>(balls));
-            passes.push_back((result.method != nullptr ? *result.method : *FindBroadPhaseMethod("grid")).create());
+            passes.push_back(
+                (result.method != nullptr ? *result.method : *FindBroadPhaseMethod("grid")).create());
             passes.back()->Reserve(balls);
         }
         CPeerBroadPhase peer(runs.back()->field.GetActiveBalls());
@@ -227,7 +229,8 @@ void Measure(int balls, int rounds, int frames)
                     elapsed = Now() - start;
                     passes[m]->Run(active.GetData(), active.GetSize()); // drives the run, untimed
                     if (peer.TouchingPairs() != static_cast<int>(passes[m]->GetTouchingPairs().size()))
-                        std::fprintf(stderr, "bench_broadphase: Box2D found %d touching pairs, the grid %zu\n",
+                        std::fprintf(stderr,
+                                     "bench_broadphase: Box2D found %d touching pairs, the grid %zu\n",
                                      peer.TouchingPairs(), passes[m]->GetTouchingPairs().size());
                 }
                 else
@@ -257,16 +260,17 @@ void Measure(int balls, int rounds, int frames)
         if (result.method == &DefaultBroadPhaseMethod())
             clustering = &result;
     const SBallFieldSize field = FieldFor(balls);
-    std::printf("\n%d balls, field %.0f x %.0f, %d rounds of %d frames\n", balls, static_cast<double>(field.width),
-                static_cast<double>(field.height), rounds, frames);
-    std::printf("  %-16s %10s %21s %22s %22s %8s\n", "method", "median us", "round range us", "over Box2D (range)",
-                "over RDC (range)", "allocs");
+    std::printf("\n%d balls, field %.0f x %.0f, %d rounds of %d frames\n", balls,
+                static_cast<double>(field.width), static_cast<double>(field.height), rounds, frames);
+    std::printf("  %-16s %10s %21s %22s %22s %8s\n", "method", "median us", "round range us",
+                "over Box2D (range)", "over RDC (range)", "allocs");
     for (const SMethodRounds& result : results)
     {
         const auto [low, high] = std::minmax_element(result.roundMedians.begin(), result.roundMedians.end());
         char overPeer[64] = "";
         char overClustering[64] = "";
-        auto ratio = [&](const SMethodRounds& base, char* out) {
+        auto ratio = [&](const SMethodRounds& base, char* out)
+        {
             std::vector<double> ratios;
             for (std::size_t r = 0; r < result.roundMedians.size(); ++r)
                 ratios.push_back(result.roundMedians[r] / base.roundMedians[r]);
@@ -281,8 +285,8 @@ void Measure(int balls, int rounds, int frames)
             std::snprintf(allocations, sizeof(allocations), "%.2f",
                           static_cast<double>(result.allocations) / std::max(result.passes, 1L));
         std::printf("  %-16s %10.1f %10.1f-%-10.1f %22s %22s %8s\n",
-                    result.method != nullptr ? result.method->name : "Box2D 2.4", Median(result.roundMedians), *low,
-                    *high, overPeer, overClustering, allocations);
+                    result.method != nullptr ? result.method->name : "Box2D 2.4", Median(result.roundMedians),
+                    *low, *high, overPeer, overClustering, allocations);
     }
     std::fflush(stdout);
 }
@@ -297,9 +301,10 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--help")
         {
-            std::puts("bench_broadphase [--rounds=N] [--frames=N]: each broad-phase method's pass time over\n"
-                      "Box2D's broad phase and over clustering's, at 100 and 500 balls in the game's field and\n"
-                      "at 2000 and 10000 balls at the same density (defaults: 7 rounds of 60 frames).");
+            std::puts(
+                "bench_broadphase [--rounds=N] [--frames=N]: each broad-phase method's pass time over\n"
+                "Box2D's broad phase and over clustering's, at 100 and 500 balls in the game's field and\n"
+                "at 2000 and 10000 balls at the same density (defaults: 7 rounds of 60 frames).");
             return 0;
         }
         if (arg.rfind("--rounds=", 0) == 0)

@@ -24,9 +24,11 @@ const SBroadPhaseMethod kMethods[] = {
 
 bool SameKey(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 } // namespace
 
@@ -53,7 +55,8 @@ const SBroadPhaseMethod& NextDrivingMethod(const SBroadPhaseMethod& current)
     const std::span<const SBroadPhaseMethod> methods = kMethods;
     const auto at = std::find_if(methods.begin(), methods.end(),
                                  [&](const SBroadPhaseMethod& method) { return &method == &current; });
-    const std::size_t start = at == methods.end() ? methods.size() - 1 : static_cast<std::size_t>(at - methods.begin());
+    const std::size_t start =
+        at == methods.end() ? methods.size() - 1 : static_cast<std::size_t>(at - methods.begin());
     for (std::size_t step = 1; step <= methods.size(); ++step)
     {
         const SBroadPhaseMethod& next = methods[(start + step) % methods.size()];

@@ -83,7 +83,8 @@ HRESULT CPairFindingPass::Run(CBall_Object* const* list, int count)
     FindPairs(m_members.data(), members);
     ResolveAsBruteForce(members);
     for (SBallPair& pair : m_pairs)
-        pair = {m_listIndex[static_cast<std::size_t>(pair.first)], m_listIndex[static_cast<std::size_t>(pair.second)]};
+        pair = {m_listIndex[static_cast<std::size_t>(pair.first)],
+                m_listIndex[static_cast<std::size_t>(pair.second)]};
     return S_OK;
 }
 
@@ -103,8 +104,10 @@ void CPairFindingPass::ResolveAsBruteForce(int count)
     {
         // The start of the next ball serves as the fill position and ends
         // as this ball's end, shifted back by the loop below.
-        m_neighbours[static_cast<std::size_t>(m_neighbourStart[static_cast<std::size_t>(pair.first)]++)] = pair.second;
-        m_neighbours[static_cast<std::size_t>(m_neighbourStart[static_cast<std::size_t>(pair.second)]++)] = pair.first;
+        m_neighbours[static_cast<std::size_t>(m_neighbourStart[static_cast<std::size_t>(pair.first)]++)] =
+            pair.second;
+        m_neighbours[static_cast<std::size_t>(m_neighbourStart[static_cast<std::size_t>(pair.second)]++)] =
+            pair.first;
     }
     for (int i = count; i > 0; --i)
         m_neighbourStart[static_cast<std::size_t>(i)] = m_neighbourStart[static_cast<std::size_t>(i) - 1];
@@ -131,7 +134,8 @@ void CPairFindingPass::ResolveAsBruteForce(int count)
             continue;
         }
         const int* const end = m_neighbours.data() + m_neighbourStart[static_cast<std::size_t>(i) + 1];
-        for (const int* n = m_neighbours.data() + m_neighbourStart[static_cast<std::size_t>(i)]; n != end; ++n)
+        for (const int* n = m_neighbours.data() + m_neighbourStart[static_cast<std::size_t>(i)]; n != end;
+             ++n)
         {
             if (!m_free.Has(*n))
                 continue;

@@ -65,7 +65,10 @@ private:
             if (m_words[word] == 0)
                 m_summary[word >> 6] &= ~Bit(static_cast<int>(word));
         }
-        bool Has(int index) const { return (m_words[static_cast<std::size_t>(index >> 6)] & Bit(index)) != 0; }
+        bool Has(int index) const
+        {
+            return (m_words[static_cast<std::size_t>(index >> 6)] & Bit(index)) != 0;
+        }
         // The highest member, or -1.
         int Highest() const;
 

@@ -57,13 +57,14 @@ std::vector<std::unique_ptr<SLayout>> Layouts()
     std::vector<std::unique_ptr<SLayout>> layouts;
     std::mt19937 random(11);
     for (const int count : {2, 17, 120, 600})
-        for (const auto& [width, height] : {std::pair{60.0f, 60.0f}, {400.0f, 300.0f}, {2000.0f, 150.0f},
-                                            {150.0f, 2000.0f}})
+        for (const auto& [width, height] :
+             {std::pair{60.0f, 60.0f}, {400.0f, 300.0f}, {2000.0f, 150.0f}, {150.0f, 2000.0f}})
             for (const float grain : {0.0f, 0.5f, 5.5f})
             {
                 auto layout = std::make_unique<SLayout>();
-                layout->name = std::to_string(count) + " in " + std::to_string(static_cast<int>(width)) + "x" +
-                               std::to_string(static_cast<int>(height)) + " grain " + std::to_string(grain);
+                layout->name = std::to_string(count) + " in " + std::to_string(static_cast<int>(width)) +
+                               "x" + std::to_string(static_cast<int>(height)) + " grain " +
+                               std::to_string(grain);
                 std::uniform_real_distribution<float> x(0.0f, width), y(0.0f, height);
                 for (int i = 0; i < count; ++i)
                 {
@@ -82,8 +83,12 @@ std::vector<std::unique_ptr<SLayout>> Layouts()
     edges->name = "edges and exact distances";
     for (float along = 0.0f; along <= 1000.0f; along += 5.5f)
     {
-        for (const auto& [x, y] : {std::pair{along, 0.0f}, {along, 700.0f}, {0.0f, along * 0.7f},
-                                   {1000.0f, along * 0.7f}, {1.0f, along * 0.7f}, {999.0f, along * 0.7f}})
+        for (const auto& [x, y] : {std::pair{along, 0.0f},
+                                   {along, 700.0f},
+                                   {0.0f, along * 0.7f},
+                                   {1000.0f, along * 0.7f},
+                                   {1.0f, along * 0.7f},
+                                   {999.0f, along * 0.7f}})
             edges->list.push_back(edges->set.Add(x, y));
     }
     for (int i = 0; i < 30; ++i)
@@ -162,7 +167,8 @@ TEST(BroadPhaseMethods, PairFindersFindExactlyTheTouchingPairsOfEveryPair)
 {
     const std::vector<const SBroadPhaseMethod*> methods = PairFindingMethods();
     ASSERT_GE(methods.size(), 2u);
-    EXPECT_NE(std::find(methods.begin(), methods.end(), FindBroadPhaseMethod("sort_and_sweep")), methods.end());
+    EXPECT_NE(std::find(methods.begin(), methods.end(), FindBroadPhaseMethod("sort_and_sweep")),
+              methods.end());
     EXPECT_NE(std::find(methods.begin(), methods.end(), FindBroadPhaseMethod("grid")), methods.end());
     const std::vector<std::unique_ptr<SLayout>> layouts = Layouts();
     for (const SBroadPhaseMethod* method : methods)
@@ -176,7 +182,8 @@ TEST(BroadPhaseMethods, PairFindersFindExactlyTheTouchingPairsOfEveryPair)
             for (int round = 0; round < 2; ++round) // a fresh order, then the kept one
             {
                 ASSERT_EQ(pass->Run(layout->list.data(), static_cast<int>(layout->list.size())), S_OK);
-                std::vector<SBallPair> found(pass->GetTouchingPairs().begin(), pass->GetTouchingPairs().end());
+                std::vector<SBallPair> found(pass->GetTouchingPairs().begin(),
+                                             pass->GetTouchingPairs().end());
                 std::sort(found.begin(), found.end());
                 ASSERT_EQ(found, expected);
             }
@@ -198,7 +205,8 @@ TEST(BroadPhaseMethods, PairFindersDecideWhatBruteForceDecides)
         for (const auto& layout : layouts)
             for (const bool clearFirst : {true, false})
             {
-                SCOPED_TRACE(std::string(method->key) + ": " + layout->name + (clearFirst ? "" : ", flags set"));
+                SCOPED_TRACE(std::string(method->key) + ": " + layout->name +
+                             (clearFirst ? "" : ", flags set"));
                 const std::vector<CBall_Object*>& balls = layout->set.Balls();
                 std::vector<Outcome> start;
                 for (CBall_Object* ball : balls)
@@ -261,7 +269,8 @@ TEST(BroadPhaseMethods, EachPairFinderDrivesBruteForcesSimulationBallForBall)
         SBallFieldSize field;
         int frames;
     };
-    const Case cases[] = {{500, {}, 240}, {400, {300.0f, 250.0f}, 120}, {2000, balltest::ScaledField(2000), 30}};
+    const Case cases[] = {
+        {500, {}, 240}, {400, {300.0f, 250.0f}, 120}, {2000, balltest::ScaledField(2000), 30}};
     for (const Case& c : cases)
         for (const SBroadPhaseMethod* method : PairFindingMethods())
         {
@@ -285,7 +294,8 @@ TEST(BroadPhaseMethods, EachPairFinderDrivesBruteForcesSimulationBallForBall)
                 {
                     const CBall_Object& a = *bruteForce.GetActiveBalls()[i];
                     const CBall_Object& b = *tried.GetActiveBalls()[i];
-                    ASSERT_TRUE(a.m_fX == b.m_fX && a.m_fY == b.m_fY && a.m_fVX == b.m_fVX && a.m_fVY == b.m_fVY)
+                    ASSERT_TRUE(a.m_fX == b.m_fX && a.m_fY == b.m_fY && a.m_fVX == b.m_fVX &&
+                                a.m_fVY == b.m_fVY)
                         << "frame " << frame << " ball " << i;
                 }
             }
@@ -299,8 +309,8 @@ TEST(BroadPhaseMethods, TheFieldRunsOnlyMethodsThatDriveTheSimulation)
 {
     CBallField field;
     EXPECT_STREQ(field.GetMethod().key, "rdc");
-    const SBroadPhaseMethod yardstick{"yardstick", "yardstick", {}, nullptr, false,
-                                      FindBroadPhaseMethod("grid")->create};
+    const SBroadPhaseMethod yardstick{"yardstick", "yardstick", {},
+                                      nullptr,     false,       FindBroadPhaseMethod("grid")->create};
     EXPECT_EQ(field.SetMethod(yardstick), E_INVALIDARG);
     EXPECT_STREQ(field.GetMethod().key, "rdc");
     ASSERT_EQ(field.SetMethod(*FindBroadPhaseMethod("grid")), S_OK);
