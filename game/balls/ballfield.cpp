@@ -45,6 +45,8 @@ IBroadPhasePass* CBallField::PassFor(const SBroadPhaseMethod& method)
             return pass.get();
     std::unique_ptr<IBroadPhasePass> pass = method.create();
     IBroadPhasePass* const made = pass.get();
+    if (made == nullptr)
+        return nullptr;
     (void)made->Reserve(m_allBalls.GetSize());
     m_passes.emplace_back(&method, std::move(pass));
     return made;
@@ -54,7 +56,10 @@ HRESULT CBallField::SetMethod(const SBroadPhaseMethod& method)
 {
     if (!method.drivesSimulation || method.create == nullptr)
         return E_INVALIDARG;
-    m_pPass = PassFor(method);
+    IBroadPhasePass* const pass = PassFor(method);
+    if (pass == nullptr)
+        return E_OUTOFMEMORY;
+    m_pPass = pass;
     m_pMethod = &method;
     return S_OK;
 }
