@@ -233,6 +233,10 @@ TEST_P(GameLayout, FastPassMatchesTheRulesFrameAfterFrame)
     for (const char* method : {"rdc", "brute_force", "sort_and_sweep", "grid"})
     {
         const bool bruteForce = std::string_view(method) != "rdc";
+        // Past 2000 balls the reference's every pair is the whole cost; the
+        // pair finders meet brute force there in the broad-phase tests.
+        if (bruteForce && std::string_view(method) != "brute_force" && c.balls > 2000)
+            continue;
         balltest::StartGameRandomSequence();
         CBallField field(c.scaled ? balltest::ScaledField(c.balls) : SBallFieldSize{});
         ASSERT_EQ(field.CreateBalls(c.balls, c.scaled ? c.balls : CBallField::kBallsCreated), S_OK);
