@@ -105,6 +105,7 @@ CGame::~CGame()
 void CGame::InitDevices(HINSTANCE instance, bool graphicsOnly)
 {
     m_hInstance = instance;
+    m_bGraphicsOnly = graphicsOnly;
 
     m_pDeviceLoader = std::make_unique<CDeviceLoader>(instance);
     CDeviceLoader& loader = *m_pDeviceLoader;
@@ -252,7 +253,10 @@ void CGame::ReleaseAll()
     }
     if (m_pDeviceLoader)
     {
-        m_pDeviceLoader->ReleaseDevices();
+        if (m_bGraphicsOnly)
+            m_pDeviceLoader->ReleaseGraphicsDevice();
+        else
+            m_pDeviceLoader->ReleaseDevices();
         m_pDeviceLoader.reset();
     }
     m_pGFXDevice = nullptr;

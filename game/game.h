@@ -66,7 +66,8 @@ public:
     // Start-up steps of the entry point. Both stop quietly where a device is
     // missing; InitWindow answers false when the game cannot run.
     // graphicsOnly loads the graphics device alone (for --help, which the
-    // framework answers while the window is made, before anything runs).
+    // framework answers instead of making the window: InitWindow then makes
+    // nothing and answers false).
     void InitDevices(HINSTANCE instance, bool graphicsOnly = false);
     bool InitWindow();
     // Takes the switches before the devices are made: the ball field is
@@ -155,6 +156,8 @@ private:
     double m_dMicrosecondsPerTick = 0.0;
     // A sweep's chart run: the chart, where it goes, and whether it got there.
     bool m_bChartRun = false;
+    // Only the graphics device was loaded (--help), and only it is handed back.
+    bool m_bGraphicsOnly = false;
     SSweepChart m_SweepChart;
     std::string m_ChartPath;
     bool m_bChartWritten = false;

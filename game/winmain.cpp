@@ -49,7 +49,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
     CGame& game = CGame::Get();
     game.SetSwitches(switches);
     game.InitDevices(instance, switches.help);
-    if (!game.InitWindow())
+    const bool windowMade = game.InitWindow();
+    // The framework printed its switches after the game's and made no window.
+    if (switches.help)
+        return 0;
+    if (!windowMade)
     {
         MessageBoxA(nullptr, "Zet-Engine konnte nicht initialisiert werden, Anwendung wird geschlossen.",
                     "Nerethal", MB_OK);

@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the engine needs to build, test and run.
+# Installs the Debian packages the engine needs.
+#
+#   bash tools/install-deps.sh         what building and running the engine, the
+#                                      demo, the samples and the tools needs
+#   bash tools/install-deps.sh --dev   that and what the tests, benchmarks, fuzzers,
+#                                      formatting and the Debian package need
+#
 # Idempotent: packages already present are skipped; apt is only asked for the rest.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git python3
-  clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Building and running.
+runtime_packages=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev
-  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
+  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   libstb-dev
   zlib1g-dev libminizip-dev
-  libfftw3-dev libnoise-dev
-  libbox2d-dev
-  xvfb xauth xdotool x11-apps
-  clang libclang-rt-14-dev
 )
+
+# Developing: tests (GoogleTest, a virtual X server and real X input),
+# benchmarks and their yardsticks (Box2D's broad phase for the test bed's),
+# fuzzing (clang and libFuzzer), formatting,
+# and the Debian package (dpkg-shlibdeps and file).
+dev_packages=(
+  git python3 clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libfftw3-dev libnoise-dev libbox2d-dev
+  xvfb xauth xdotool x11-apps mesa-utils
+  clang libclang-rt-14-dev
+  dpkg-dev file
+)
+
+packages=("${runtime_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --dev) packages+=("${dev_packages[@]}") ;;
+  *) echo "usage: bash tools/install-deps.sh [--dev]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

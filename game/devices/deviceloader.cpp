@@ -61,6 +61,12 @@ HRESULT CDeviceLoader::ReleaseDevices()
     return 0;
 }
 
+HRESULT CDeviceLoader::ReleaseGraphicsDevice()
+{
+    ReleaseDeviceFromLibrary(EDeviceRow::Graphics, true, m_GFXDevice, m_GFXLibrary);
+    return 0;
+}
+
 HMODULE CDeviceLoader::GetLibrary(EDeviceRow row) const
 {
     switch (row)

@@ -45,6 +45,10 @@ public:
     // is reported, except the network library, whose absence is the normal
     // case and stays silent. Always 0.
     HRESULT ReleaseDevices();
+    // Releases the graphics device alone: what a start that loaded nothing
+    // else (--help) hands back, without reports on the libraries it never
+    // asked for. Always 0.
+    HRESULT ReleaseGraphicsDevice();
 
     IZetGFXDevice* GetGFXDevice() const { return m_GFXDevice; }
     IZetGENDevice* GetGENDevice() const { return m_GENDevice; }

@@ -13,7 +13,7 @@
 #include "gfx/include/zetanimationmanager2d.h"
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zettexturemanager.h"
-#include "samples/common/samplehost.h"
+#include "host/include/zethost.h"
 #include "win32/keys.h"
 
 namespace
@@ -42,9 +42,9 @@ struct SScene
 };
 SScene g_scene;
 
-HRESULT OnCreated(int, int)
+HRESULT OnCreated(CZetHost& host, int, int)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     device->CreateFont(18, 0, 700, false, L"Arial", &g_scene.font);
     g_scene.animations = device->GetAnimation2DManager();
     if (g_scene.animations == nullptr)
@@ -81,7 +81,7 @@ HRESULT OnCreated(int, int)
     return S_OK;
 }
 
-void OnKey(UINT key, bool down, bool)
+void OnKey(CZetHost&, UINT key, bool down, bool)
 {
     const float step = down ? 200.0f : 0.0f;
     if (key >= '1' && key < '1' + kKindCount && down)
@@ -100,16 +100,16 @@ void OnKey(UINT key, bool down, bool)
         g_scene.cameraStep.y = -step;
 }
 
-void OnMove(double, float elapsed)
+void OnMove(CZetHost& host, double, float elapsed)
 {
-    IZetCamController* camera = SampleHost().Device()->GetCamera();
+    IZetCamController* camera = host.Device()->GetCamera();
     const ZetVector& s = g_scene.cameraStep;
     camera->Move(ZetVector(s.x * elapsed, s.y * elapsed, s.z * elapsed));
 }
 
-void OnRender(double, float elapsed)
+void OnRender(CZetHost& host, double, float elapsed)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     IDirect3DDevice9* d3d = device->GetDevice();
     IZetAnimationManager2D* animations = g_scene.animations;
     device->GetCamera()->UpdateView(0.0f);
@@ -118,9 +118,8 @@ void OnRender(double, float elapsed)
     // sprites are laid out as screen sprites are, y growing downwards, so the
     // projection turns the world upside down to show them upright and facing.
     D3DXMATRIX perspective, flip;
-    D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f,
-                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f,
-                               5000.0f);
+    D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f, static_cast<float>(host.Width()) / host.Height(),
+                               1.0f, 5000.0f);
     D3DXMatrixScaling(&flip, 1.0f, -1.0f, 1.0f);
     perspective = perspective * flip;
     d3d->SetTransform(D3DTS_PROJECTION, &perspective);
@@ -151,10 +150,10 @@ void OnRender(double, float elapsed)
 
 int main()
 {
-    CSampleHost& host = SampleHost();
+    CZetHost host;
     if (!host.Load())
         return 1;
-    SSampleCallbacks callbacks;
+    SZetHostCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.move = &OnMove;
     callbacks.render = &OnRender;

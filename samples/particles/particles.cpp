@@ -11,7 +11,7 @@
 #include "d3dx/d3dx9.h"
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetparticlesystem.h"
-#include "samples/common/samplehost.h"
+#include "host/include/zethost.h"
 #include "win32/keys.h"
 
 namespace
@@ -99,9 +99,9 @@ void AddSmoke()
     g_scene.emitters.push_back({id, false});
 }
 
-HRESULT OnCreated(int, int)
+HRESULT OnCreated(CZetHost& host, int, int)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     device->CreateFont(18, 0, 700, false, L"Arial", &g_scene.font);
     g_scene.particles = device->GetParticleSystemManager();
     if (g_scene.particles == nullptr)
@@ -120,7 +120,7 @@ HRESULT OnCreated(int, int)
     return S_OK;
 }
 
-void OnKey(UINT key, bool down, bool)
+void OnKey(CZetHost&, UINT key, bool down, bool)
 {
     if (!down || g_scene.particles == nullptr)
         return;
@@ -143,24 +143,23 @@ void OnKey(UINT key, bool down, bool)
     }
 }
 
-void OnMove(double, float elapsed)
+void OnMove(CZetHost&, double, float elapsed)
 {
     if (g_scene.particles != nullptr)
         g_scene.particles->UpdateAll(elapsed);
 }
 
-void OnRender(double, float)
+void OnRender(CZetHost& host, double, float)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     IDirect3DDevice9* d3d = device->GetDevice();
     device->GetCamera()->UpdateView(0.0f);
     // The device keeps a screen projection for 2D; the particles live in a
     // perspective world and put it back for the overlay.
     D3DXMATRIX perspective, screen;
     d3d->GetTransform(D3DTS_PROJECTION, &screen);
-    D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f,
-                               static_cast<float>(SampleHost().Width()) / SampleHost().Height(), 1.0f,
-                               500.0f);
+    D3DXMatrixPerspectiveFovLH(&perspective, D3DX_PI / 4.0f, static_cast<float>(host.Width()) / host.Height(),
+                               1.0f, 500.0f);
     device->BeginRendering(true, true, false);
     d3d->SetTransform(D3DTS_PROJECTION, &perspective);
     int living = 0;
@@ -180,10 +179,10 @@ void OnRender(double, float)
 
 int main()
 {
-    CSampleHost& host = SampleHost();
+    CZetHost host;
     if (!host.Load())
         return 1;
-    SSampleCallbacks callbacks;
+    SZetHostCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.move = &OnMove;
     callbacks.render = &OnRender;

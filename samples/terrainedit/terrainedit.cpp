@@ -18,7 +18,7 @@
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterraineditor.h"
 #include "gfx/include/zetterrainmanager.h"
-#include "samples/common/samplehost.h"
+#include "host/include/zethost.h"
 #include "win32/keys.h"
 
 namespace
@@ -48,9 +48,9 @@ void LookDown(IZetCamController* camera, float x, float z)
     camera->UpdateView(0.0f);
 }
 
-HRESULT OnCreated(int, int)
+HRESULT OnCreated(CZetHost& host, int, int)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     device->CreateFont(15, 0, 700, false, L"Arial", &g_sample.font);
     g_sample.terrain = device->GetTerrainManager();
     g_sample.editor = device->GetTerrainEditor();
@@ -72,9 +72,9 @@ HRESULT OnCreated(int, int)
 }
 
 // The frame while the editor is closed: the terrain and a hint.
-void OnRender(double, float elapsed)
+void OnRender(CZetHost& host, double, float elapsed)
 {
-    IZetGFXDevice* device = SampleHost().Device();
+    IZetGFXDevice* device = host.Device();
     g_sample.editorOpen = false;
     if (FAILED(device->BeginRendering(true, true, false)))
         return;
@@ -87,7 +87,7 @@ void OnRender(double, float elapsed)
     device->EndRendering();
 }
 
-void OnKey(UINT key, bool down, bool)
+void OnKey(CZetHost& host, UINT key, bool down, bool)
 {
     if (!down)
         return;
@@ -101,7 +101,7 @@ void OnKey(UINT key, bool down, bool)
             terrain->GetWaterLevel(), terrain->GetTexStageLevel(1).u, terrain->GetTexStageLevel(2).u,
             terrain->GetTexStageLevel(3).u);
         std::fflush(stdout);
-        SampleHost().Device()->Shutdown();
+        host.Device()->Shutdown();
     }
     else if (key == 'E' && !g_sample.editorOpen)
     {
@@ -110,7 +110,8 @@ void OnKey(UINT key, bool down, bool)
     }
 }
 
-LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
+LRESULT OnMessage(CZetHost&, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                  bool* noFurtherProcessing)
 {
     if (!g_sample.editorOpen || g_sample.editor == nullptr)
         return 0;
@@ -130,13 +131,13 @@ int main(int argc, char** argv)
             std::printf("terrainedit [framework switches]: the terrain editor on the default terrain\n");
             return 0;
         }
-    CSampleHost& host = SampleHost();
+    CZetHost host;
     if (!host.Load())
         return 1;
     if (!host.LoadGenerators())
         std::fprintf(stderr,
                      "terrainedit: the generators library Zet_GEN is missing; Blend Textures does nothing\n");
-    SSampleCallbacks callbacks;
+    SZetHostCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.render = &OnRender;
     callbacks.keyboard = &OnKey;

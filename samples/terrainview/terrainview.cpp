@@ -31,7 +31,7 @@
 #include "gfx/include/zetcamcontroller.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetterrainmanager.h"
-#include "samples/common/samplehost.h"
+#include "host/include/zethost.h"
 #include "win32/windows.h"
 
 namespace
@@ -57,6 +57,7 @@ struct Options
     float waterLevel = 0.0f;
     bool grid = false;
     bool wireframe = false;
+    bool help = false; // --help: print the usage and return
 };
 
 struct Viewer
@@ -135,7 +136,7 @@ float GroundUnder(const ZetVector& eye)
     return terrain->GetHeight(eye.x, eye.z, nullptr) + terrain->GetPosition().y;
 }
 
-HRESULT OnCreated(int, int)
+HRESULT OnCreated(CZetHost&, int, int)
 {
     Viewer& v = g_viewer;
     v.device->CreateFont(16, 0, 700, false, L"ARIAL", &v.font);
@@ -160,7 +161,7 @@ HRESULT OnCreated(int, int)
     return S_OK;
 }
 
-HRESULT OnReset(int width, int height)
+HRESULT OnReset(CZetHost&, int width, int height)
 {
     g_viewer.width = width;
     g_viewer.height = height;
@@ -168,7 +169,7 @@ HRESULT OnReset(int width, int height)
     return S_OK;
 }
 
-void OnFrameMove(double, float elapsed)
+void OnFrameMove(CZetHost&, double, float elapsed)
 {
     Viewer& v = g_viewer;
     IZetCamController* camera = v.device->GetCamera();
@@ -221,7 +222,7 @@ void OnFrameMove(double, float elapsed)
     camera->UpdateView(0.0f);
 }
 
-void OnFrameRender(double, float elapsed)
+void OnFrameRender(CZetHost&, double, float elapsed)
 {
     Viewer& v = g_viewer;
     if (FAILED(v.device->BeginRendering(true, true, false)))
@@ -270,7 +271,7 @@ void OnFrameRender(double, float elapsed)
     v.cpuSeconds = static_cast<double>(clock - v.firstFrameClock) / CLOCKS_PER_SEC;
 }
 
-void OnKeyboard(UINT key, bool keyDown, bool)
+void OnKeyboard(CZetHost&, UINT key, bool keyDown, bool)
 {
     Viewer& v = g_viewer;
     v.keys[key & 0xFF] = keyDown;
@@ -308,7 +309,7 @@ void OnKeyboard(UINT key, bool keyDown, bool)
     }
 }
 
-void OnMouse(bool, bool right, bool, bool, bool, int, int x, int y)
+void OnMouse(CZetHost&, bool, bool right, bool, bool, bool, int, int x, int y)
 {
     Viewer& v = g_viewer;
     if (right && v.lastMouseX >= 0 && v.device->GetCamera() != nullptr)
@@ -359,7 +360,7 @@ bool ParseArguments(int argc, char** argv, Options& options)
         {
             std::printf("terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low] [--nowater] "
                         "[--water LEVEL] [--grid] [--wireframe] [framework switches]\n");
-            std::exit(0);
+            options.help = true;
         }
         else if (!arg.empty() && arg[0] != '-')
             options.script = std::filesystem::absolute(arg).string();
@@ -380,7 +381,9 @@ int main(int argc, char** argv)
     Options& options = g_viewer.options;
     if (!ParseArguments(argc, argv, options))
         return 2;
-    CSampleHost& host = SampleHost();
+    if (options.help)
+        return 0;
+    CZetHost host;
     if (!host.Load())
         return 1;
     if (!std::filesystem::exists(options.script))
@@ -392,7 +395,7 @@ int main(int argc, char** argv)
     g_viewer.device = host.Device();
     const float sky[4] = {0.45f, 0.6f, 0.8f, 1.0f};
     g_viewer.device->SetClearColor(sky);
-    SSampleCallbacks callbacks;
+    SZetHostCallbacks callbacks;
     callbacks.created = &OnCreated;
     callbacks.reset = &OnReset;
     callbacks.move = &OnFrameMove;

@@ -179,6 +179,8 @@ HRESULT DXUTCreateDevice(UINT adapterOrdinal, bool windowed, int suggestedWidth,
     dxut::State& s = GetState();
     if (!s.inited)
         DXUTInit();
+    if (s.switches.help)
+        return S_FALSE;
     if (s.focusWindow == nullptr)
     {
         const HRESULT hr = DXUTCreateWindow();

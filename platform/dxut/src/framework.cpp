@@ -1,6 +1,5 @@
 // Start-up, windows, registration, state queries, pause and shut-down.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,7 +84,6 @@ HRESULT DXUTInitWithArgs(const std::vector<std::string>& args, bool handleDefaul
     {
         std::fputs(DXUTSwitchHelp().c_str(), stdout);
         std::fflush(stdout);
-        std::exit(0);
     }
     s.switches = parsed.switches;
     s.handleHotkeys = handleDefaultHotkeys;
@@ -94,7 +92,7 @@ HRESULT DXUTInitWithArgs(const std::vector<std::string>& args, bool handleDefaul
         win32::SetHeadless(true);
     s.timer.SetConstantStep(s.switches.constantFrameTime);
     s.inited = true;
-    return S_OK;
+    return s.switches.help ? S_FALSE : S_OK;
 }
 
 HRESULT DXUTInit(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgBoxOnError)
@@ -106,7 +104,7 @@ HRESULT DXUTInit(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgB
     {
         s.handleHotkeys = handleDefaultHotkeys;
         s.showMsgBoxOnError = showMsgBoxOnError && !s.switches.noErrorMsgBoxes;
-        return S_OK;
+        return s.switches.help ? S_FALSE : S_OK;
     }
     return DXUTInitWithArgs(parseCommandLine ? dxut::ProcessArguments() : std::vector<std::string>(),
                             handleDefaultHotkeys, showMsgBoxOnError);
@@ -118,6 +116,9 @@ HRESULT DXUTCreateWindow(const WCHAR* windowTitle, HINSTANCE hInstance, HICON hI
     dxut::State& s = GetState();
     if (!s.inited)
         DXUTInit();
+    // Asked only for its switches: the program is on its way out.
+    if (s.switches.help)
+        return S_FALSE;
     if (s.focusWindow != nullptr)
         return DXUT_ERR_MSGBOX("DXUTCreateWindow: the framework already has a window", E_FAIL);
 

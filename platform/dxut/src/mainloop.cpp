@@ -4,6 +4,9 @@
 HRESULT DXUTMainLoop(HACCEL hAccel)
 {
     dxut::State& s = dxut::GetState();
+    // --help made no window: there is nothing to run.
+    if (s.switches.help)
+        return S_OK;
     // A loop inside a device callback or inside the loop would run frames of
     // a device that is half made, or run them twice.
     if (s.insideDeviceCallback > 0 || s.insideMainLoop)

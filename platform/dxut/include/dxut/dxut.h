@@ -70,7 +70,11 @@ constexpr HRESULT DXUTERR_CREATINGDEVICEOBJECTS = static_cast<HRESULT>(0x8004090
 constexpr HRESULT DXUTERR_RESETTINGDEVICEOBJECTS = static_cast<HRESULT>(0x80040908u);
 
 // Start-up. DXUTInit reads the framework's switches from the process command
-// line (see dxut/switches.h); --help prints them and ends the process with 0.
+// line (see dxut/switches.h). --help prints them and answers S_FALSE; from
+// then on DXUTCreateWindow and DXUTCreateDevice answer S_FALSE and make
+// nothing, and DXUTMainLoop returns at once with exit code 0, so the program
+// returns from main as after any run. The framework never ends the process
+// itself: the program's own objects must be destroyed before the libraries'.
 HRESULT DXUTInit(bool parseCommandLine = true, bool handleDefaultHotkeys = true,
                  bool showMsgBoxOnError = true);
 // The same with the arguments given (after the program name); for programs
