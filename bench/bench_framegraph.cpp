@@ -108,8 +108,8 @@ void RunFrames(benchmark::State& state, bool withGraph)
         if (withGraph)
         {
             graph.AddFrame(static_cast<double>(field.GetLastPassTicks()) * microsecondsPerTick,
-                           field.GetCollisionPass().GetPairTests());
-            graph.Draw(sprites, textOnly, engine.graphTexture, 0, kWidth, kHeight, ESweepMethod::Clustering);
+                           field.GetLastPairTests());
+            graph.Draw(sprites, textOnly, engine.graphTexture, 0, kWidth, kHeight, DefaultBroadPhaseMethod());
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);

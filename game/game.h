@@ -35,15 +35,21 @@ class IZetGFXDevice;
 class IZetPHDevice;
 class IZetWSNDevice;
 
-// GUI control ids of the game's dialog.
+// GUI control ids of the game's dialog. The methods' radio buttons take
+// 10010, 10020, ... by their row in the method table.
 enum EGameControl
 {
-    IDC_BRUTE_FORCE = 10010,
-    IDC_RDC = 10020,
-    IDC_BALL_COUNT = 10030,
-    IDC_BALLS_VISIBLE = 10040,
+    IDC_BALL_COUNT = 10500,
+    IDC_BALLS_VISIBLE = 10510,
 };
 constexpr UINT kAlgorithmGroup = 10000;
+constexpr int kMethodButtonFirst = 10010;
+constexpr int kMethodButtonStep = 10;
+
+// The radio button of a method's row, and the method of a radio button (null
+// for any other control).
+int MethodButton(const SBroadPhaseMethod& method);
+const SBroadPhaseMethod* MethodOfButton(int controlId);
 
 class CGame
 {
@@ -84,6 +90,10 @@ public:
     static void OnMouse(bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta, int x,
                         int y);
     static void OnGUIEvent(UINT event, int controlId);
+
+    // Makes method the one the balls run, and checks its radio button when
+    // the panel has one (clearing the others when it has none).
+    void SelectMethod(const SBroadPhaseMethod& method);
 
     // Game set-up at every device creation: GUI dialog, flock, balls and the
     // unit-manager device's Init. False when Init failed.

@@ -166,7 +166,7 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
 }
 
 void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
-                       int screenHeight, ESweepMethod method)
+                       int screenHeight, const SBroadPhaseMethod& method)
 {
     if (!m_bVisible)
         return;
@@ -185,7 +185,7 @@ void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int te
     sprites.AddSprite(texture, ZetVector(left, top, kDepth), 1, box.height, &black, 0);
     sprites.AddSprite(texture, ZetVector(right, top, kDepth), 1, box.height, &black, 0);
 
-    const SChartColour colour = SweepMethodColour(method);
+    const SMethodColour colour = method.colour;
     const double timeScale = TimeScale();
     const double pairScale = PairScale();
     const D3DXCOLOR timeColour(colour.red, colour.green, colour.blue, 1.0f);
@@ -200,7 +200,7 @@ void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int te
     // The labels are 8-bit text: 0xB5 is the micro sign.
     const int labelY = box.top - kLabelHeight;
     device.QueueText(font, box.left, labelY, 0, colour.red, colour.green, colour.blue, 1.0f,
-                     "%s: pass time, top %g \xB5s", SweepMethodName(method), timeScale);
+                     "%s: pass time, top %g \xB5s", method.name, timeScale);
     device.QueueText(font, box.left + box.width / 2, labelY, 0, kPairGrey, kPairGrey, kPairGrey, 1.0f,
                      "pair tests per frame, top %g", pairScale);
 }

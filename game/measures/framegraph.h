@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "d3dx/d3dx9.h"
-#include "game/measures/sweep.h"
+#include "game/balls/broadphase.h"
 
 class IZetGFXDevice;
 class IZetSpriteManager;
@@ -81,7 +81,7 @@ public:
     // names the pass in use, texture is a plain white texture (the bars take
     // their colour from the sprite colour), font the labels' font.
     void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
-              int screenHeight, ESweepMethod method);
+              int screenHeight, const SBroadPhaseMethod& method);
 
 private:
     int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }

@@ -82,12 +82,12 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
     CRecordingSprites sprites;
     CTextCountingDevice device;
 
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("rdc"));
     EXPECT_TRUE(sprites.bars.empty());
     EXPECT_EQ(device.texts, 0);
 
     graph.Toggle();
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("brute_force"));
     EXPECT_EQ(device.texts, 2); // the two scale labels
     EXPECT_EQ(sprites.drawnAtOnce, 0);
     // The frame's four sides, then a bar per frame for pair tests and time.
@@ -95,7 +95,7 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
     EXPECT_EQ(box.left + box.width, 1024 - CFrameGraph::kMargin);
     EXPECT_EQ(box.top + box.height, 768 - CFrameGraph::kMargin);
-    const SChartColour colour = SweepMethodColour(ESweepMethod::BruteForce);
+    const SMethodColour colour = FindBroadPhaseMethod("brute_force")->colour;
     int peaks = 0;
     for (std::size_t i = 0; i < sprites.bars.size(); ++i)
     {
@@ -126,7 +126,7 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
 
     graph.Toggle();
     sprites.bars.clear();
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("brute_force"));
     EXPECT_TRUE(sprites.bars.empty());
 }
 
@@ -141,14 +141,14 @@ TEST(FrameGraph, ASmallScreenShrinksTheBoxAndATinyOneDrawsNothing)
         graph.AddFrame(frame, frame);
     CRecordingSprites sprites;
     CTextCountingDevice device;
-    graph.Draw(sprites, device, kTexture, 0, 320, 240, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 320, 240, *FindBroadPhaseMethod("rdc"));
     // As many frames as the narrower box holds, the newest at its right edge.
     ASSERT_EQ(sprites.bars.size(), 4u + 2u * (box.width / CFrameGraph::kPixelsPerFrame));
     for (const SBar& bar : sprites.bars)
         EXPECT_GE(bar.x, box.left);
     EXPECT_EQ(sprites.bars.back().x + CFrameGraph::kPixelsPerFrame, box.left + box.width);
     sprites.bars.clear();
-    graph.Draw(sprites, device, kTexture, 0, 15, 15, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 15, 15, *FindBroadPhaseMethod("rdc"));
     EXPECT_TRUE(sprites.bars.empty());
 }
 
