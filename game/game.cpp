@@ -62,15 +62,10 @@ void CGame::SetSwitches(const SGameSwitches& switches)
     m_FrameGraph.SetVisible(switches.showGraph);
 }
 
-int MethodButton(const SBroadPhaseMethod& method)
-{
-    return kMethodButtonFirst + kMethodButtonStep * static_cast<int>(&method - BroadPhaseMethods().data());
-}
-
 const SBroadPhaseMethod* MethodOfButton(int controlId)
 {
     for (const SBroadPhaseMethod& method : BroadPhaseMethods())
-        if (method.panelLabel != nullptr && MethodButton(method) == controlId)
+        if (method.panelLabel != nullptr && method.panelControl == controlId)
             return &method;
     return nullptr;
 }
@@ -84,7 +79,7 @@ void CGame::SelectMethod(const SBroadPhaseMethod& method)
         return;
     for (const SBroadPhaseMethod& row : BroadPhaseMethods())
         if (row.panelLabel != nullptr)
-            gui->SetRadioButtonChecked(m_nDialog, MethodButton(row), &row == &method, false);
+            gui->SetRadioButtonChecked(m_nDialog, row.panelControl, &row == &method, false);
 }
 
 void CGame::SetSweepChart(SSweepChart chart, std::string pngPath)
@@ -181,7 +176,7 @@ bool CGame::CallKxDevice()
             {
                 if (method.panelLabel == nullptr)
                     continue;
-                gui->AddRadioButton(m_nDialog, MethodButton(method), kAlgorithmGroup, method.panelLabel, 10, y,
+                gui->AddRadioButton(m_nDialog, method.panelControl, kAlgorithmGroup, method.panelLabel, 10, y,
                                     200, 20, &method == &m_pBalls->GetMethod(), 0, false);
                 y += 20;
             }

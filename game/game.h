@@ -35,20 +35,16 @@ class IZetGFXDevice;
 class IZetPHDevice;
 class IZetWSNDevice;
 
-// GUI control ids of the game's dialog. The methods' radio buttons take
-// 10010, 10020, ... by their row in the method table.
+// GUI control ids of the game's dialog. The methods' radio buttons take the
+// ids their rows in the method table give (10010 and 10020).
 enum EGameControl
 {
-    IDC_BALL_COUNT = 10500,
-    IDC_BALLS_VISIBLE = 10510,
+    IDC_BALL_COUNT = 10030,
+    IDC_BALLS_VISIBLE = 10040,
 };
 constexpr UINT kAlgorithmGroup = 10000;
-constexpr int kMethodButtonFirst = 10010;
-constexpr int kMethodButtonStep = 10;
 
-// The radio button of a method's row, and the method of a radio button (null
-// for any other control).
-int MethodButton(const SBroadPhaseMethod& method);
+// The method of a radio button (null for any other control).
 const SBroadPhaseMethod* MethodOfButton(int controlId);
 
 class CGame

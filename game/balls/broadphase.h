@@ -71,8 +71,11 @@ struct SBroadPhaseMethod
     const char* key;
     // Its colour in the live graph and in the chart.
     SMethodColour colour;
-    // Its radio button on the panel, or null for none.
+    // Its radio button on the panel and the button's control id, or null
+    // and 0 for none. The ids of the other controls follow the two buttons
+    // the panel has always had (10010 and 10020).
     const wchar_t* panelLabel;
+    int panelControl;
     // Whether the game can run with it (its flags and partners follow the
     // game's rules) or it is a yardstick that only reads positions.
     bool drivesSimulation;

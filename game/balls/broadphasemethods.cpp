@@ -16,10 +16,10 @@ namespace
 // The panel has always offered the first two; the others are chosen with
 // -method: or the key that cycles.
 const SBroadPhaseMethod kMethods[] = {
-    {"brute force", "brute_force", {0.85f, 0.1f, 0.1f}, L" brute force", true, &CreateBruteForcePass},
-    {"RDC", "rdc", {0.1f, 0.3f, 0.9f}, L" recursive dimensional clustering", true, &CreateClusteringPass},
-    {"sort and sweep", "sort_and_sweep", {0.1f, 0.6f, 0.1f}, nullptr, true, &CreateSortAndSweepPass},
-    {"uniform grid", "grid", {0.9f, 0.55f, 0.0f}, nullptr, true, &CreateUniformGridPass},
+    {"brute force", "brute_force", {0.85f, 0.1f, 0.1f}, L" brute force", 10010, true, &CreateBruteForcePass},
+    {"RDC", "rdc", {0.1f, 0.3f, 0.9f}, L" recursive dimensional clustering", 10020, true, &CreateClusteringPass},
+    {"sort and sweep", "sort_and_sweep", {0.1f, 0.6f, 0.1f}, nullptr, 0, true, &CreateSortAndSweepPass},
+    {"uniform grid", "grid", {0.9f, 0.55f, 0.0f}, nullptr, 0, true, &CreateUniformGridPass},
 };
 
 bool SameKey(std::string_view a, std::string_view b)
