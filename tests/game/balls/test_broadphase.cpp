@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "balltestutil.h"
@@ -131,12 +132,13 @@ TEST(BroadPhaseMethods, OneRowPerMethodWithItsOwnKeyNameAndColour)
     EXPECT_STREQ(DefaultBroadPhaseMethod().key, "rdc");
     EXPECT_EQ(BroadPhaseMethodKeys().rfind("brute_force, rdc, sort_and_sweep, grid", 0), 0u);
 
-    // The panel keeps its two buttons, brute force above clustering.
-    std::vector<std::string> panel;
+    // The panel keeps its two buttons, brute force above clustering, with
+    // the control ids its events have always carried.
+    std::vector<std::pair<std::string, int>> panel;
     for (const SBroadPhaseMethod& method : BroadPhaseMethods())
         if (method.panelLabel != nullptr)
-            panel.push_back(method.key);
-    EXPECT_EQ(panel, (std::vector<std::string>{"brute_force", "rdc"}));
+            panel.emplace_back(method.key, method.panelControl);
+    EXPECT_EQ(panel, (std::vector<std::pair<std::string, int>>{{"brute_force", 10010}, {"rdc", 10020}}));
 }
 
 TEST(BroadPhaseMethods, TheKeyCyclesThroughEveryDrivingMethodAndBack)
@@ -159,7 +161,7 @@ TEST(BroadPhaseMethods, TheKeyCyclesThroughEveryDrivingMethodAndBack)
     EXPECT_EQ(seen[0], "sort_and_sweep");
     EXPECT_EQ(seen.back(), "rdc");
 
-    const SBroadPhaseMethod outside{"outside", "outside", {}, nullptr, true, nullptr};
+    const SBroadPhaseMethod outside{"outside", "outside", {}, nullptr, 0, true, nullptr};
     EXPECT_STREQ(NextDrivingMethod(outside).key, "brute_force");
 }
 
@@ -312,7 +314,7 @@ TEST(BroadPhaseMethods, TheFieldRunsOnlyMethodsThatDriveTheSimulation)
     CBallField field;
     EXPECT_STREQ(field.GetMethod().key, "rdc");
     const SBroadPhaseMethod yardstick{"yardstick", "yardstick", {},
-                                      nullptr,     false,       FindBroadPhaseMethod("grid")->create};
+                                      nullptr, 0,  false,       FindBroadPhaseMethod("grid")->create};
     EXPECT_EQ(field.SetMethod(yardstick), E_INVALIDARG);
     EXPECT_STREQ(field.GetMethod().key, "rdc");
     ASSERT_EQ(field.SetMethod(*FindBroadPhaseMethod("grid")), S_OK);
