@@ -75,7 +75,8 @@ LRESULT OnMessage(CZetHost& host, HWND window, UINT message, WPARAM wParam, LPAR
                   bool* noFurtherProcessing)
 {
     IZetGUIManager* gui = host.Device() != nullptr ? host.Device()->GetGUIManager() : nullptr;
-    if (gui != nullptr && gui->MsgProc(g_hello.dialog, window, message, wParam, lParam))
+    if (gui != nullptr && gui->MsgProc(g_hello.dialog, window, message, wParam, lParam) &&
+        noFurtherProcessing != nullptr)
         *noFurtherProcessing = true;
     return 0;
 }
