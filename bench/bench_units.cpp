@@ -182,8 +182,66 @@ void LoadArchive(benchmark::State& state)
     }
     std::filesystem::remove(file);
 }
+// An archive of count one-pixel frames and count events: the cost per item
+// must not grow with the count (names are found by hash; a scan per item
+// made the 64 000-frame archive take a minute).
+void LoadLargeArchive(benchmark::State& state)
+{
+    SBenchDevice bench;
+    if (bench.device == nullptr)
+        return state.SkipWithError("no device");
+    const int count = static_cast<int>(state.range(0));
+    CEventLogger log;
+    CUnitManager manager(SUnitServices{&log, GetUnitTexturePool(), GetUnitSprite()});
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zet_bench_" + std::to_string(count) + "items.kxu");
+    {
+        int prototype = -1, layer = -1;
+        manager.CreatePrototype(&prototype, &Quiet);
+        manager.AddLayer(&prototype, &layer, "body");
+        int path = manager.AddAnimationPath(&prototype, &layer, "all");
+        const DWORD pixel = 0xFFFF0000u;
+        for (int f = 0; f < count; ++f)
+        {
+            IDirect3DTexture9* texture = CZetTextureTable::CreateFilledTexture(
+                bench.device, D3DFMT_A8R8G8B8, reinterpret_cast<const BYTE*>(&pixel), 1, 1, 4);
+            const std::string name = "bench pixel " + std::to_string(f);
+            TextureParams params{name.c_str(), nullptr, 1.0f, texture, true, nullptr, 1.0f, 1.0f, true};
+            int frame = -1;
+            manager.AddFrame(&prototype, &layer, &path, &frame, &params);
+        }
+        for (int e = 0; e < count; ++e)
+            manager.AddEvent(&prototype, ("e" + std::to_string(e)).c_str(), 2, layer, path, 0, 0, 0, 0, 1);
+        manager.SavePrototype(&prototype, file.c_str());
+        manager.ReleasePrototype(&prototype);
+        GetUnitTexturePool()->ReleaseAllTextures();
+    }
+    const std::string name = "Z:" + file.string();
+    for (auto _ : state)
+    {
+        int prototype = -1;
+        if (!manager.LoadPrototype(&prototype, name.c_str(), &Quiet))
+            return state.SkipWithError("the archive does not load");
+        state.PauseTiming();
+        manager.ReleasePrototype(&prototype);
+        GetUnitTexturePool()->ReleaseAllTextures();
+        state.ResumeTiming();
+    }
+    // Seconds per frame or event: the same at every count when loading is linear.
+    state.counters["s/item"] = benchmark::Counter(2.0 * count, benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+    std::filesystem::remove(file);
+}
 } // namespace
 
 BENCHMARK(UnitsFrame)->Name("Units1000")->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(LoadArchive)->Name("Load64FrameArchive")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadLargeArchive)
+    ->Name("LoadFramesAndEvents")
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK_MAIN();

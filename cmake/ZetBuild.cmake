@@ -43,13 +43,21 @@ endfunction()
 
 # A test executable registered with CTest. Tests run from their own build
 # folder so the files they write stay out of the source tree.
+# zet_test(target [TIMEOUT seconds] sources...): TIMEOUT bounds each test of
+# the target, for suites where a slow run is the fault being tested (inputs
+# whose cost must stay linear).
 function(zet_test target)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 ZET_TEST "" "TIMEOUT" "")
+  add_executable(${target} ${ZET_TEST_UNPARSED_ARGUMENTS})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zet_warnings(${target})
-  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin DISCOVERY_TIMEOUT 60)
+  set(properties)
+  if(ZET_TEST_TIMEOUT)
+    set(properties PROPERTIES TIMEOUT ${ZET_TEST_TIMEOUT})
+  endif()
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
 function(zet_benchmark target)

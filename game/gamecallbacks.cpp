@@ -272,6 +272,7 @@ bool CGame::SaveSweepChart()
         return false;
     }
     std::error_code error;
+    std::error_code ignored;
     fs::path written;
     fs::file_time_type writtenTime{};
     for (const auto& entry : fs::directory_iterator(folder, error))
@@ -290,6 +291,9 @@ bool CGame::SaveSweepChart()
         fs::rename(written, wanted, error);
     if (error)
     {
+        // No stray picture beside the wanted one.
+        if (!written.empty())
+            fs::remove(written, ignored);
         std::fprintf(stderr, "Vandra: the chart could not be saved as %s: %s\n", wanted.c_str(),
                      error.message().c_str());
         return false;

@@ -45,7 +45,7 @@ int RunSweepCommand(HINSTANCE instance, const SGameSwitches& switches, const std
     std::string error;
     if (!WriteSweepCsvFile(csvPath, settings, rows, error))
     {
-        std::fprintf(stderr, "Vandra: cannot write %s: %s\n", csvPath.c_str(), error.c_str());
+        std::fprintf(stderr, "Vandra: cannot write %s\n", error.c_str());
         return 1;
     }
     std::printf("CSV written: %s\n", csvPath.c_str());

@@ -12,6 +12,8 @@
 #include <zip.h>
 
 #include "win32/crt.h"
+#include "win32/datafile.h"
+#include "win32/filereplace.h"
 #include "win32/files.h"
 #include "win32/paths.h"
 
@@ -38,60 +40,28 @@ bool ReadWholeFile(const char* path, std::vector<char>& bytes)
     return std::ferror(file.get()) == 0;
 }
 
-// Archives are named as every other engine file is (Windows meaning,
-// Windows-1252), for reading as for writing.
-unzFile OpenForReading(const char* archive)
-{
-    std::string host;
-    if (archive == nullptr || !win32::ToHostPathA(archive, host))
-        return nullptr;
-    return unzOpen(host.c_str());
-}
-
-// A file written beside its final name ("name.part") and renamed over it once
-// complete. The partial file is made new: a stale one, or a link of that
-// name, is removed first (the name only, never what a link points at), and
-// exclusive creation refuses whatever appears in between. The rename replaces
-// a link of the final name instead of writing through it. So nothing outside
-// the folder is ever written, and a failed write leaves an earlier file whole.
+// A file written beside its final name and renamed over it once complete
+// (win32/filereplace.h): nothing outside the folder is ever written through
+// a link, and a failed write leaves an earlier file whole.
 class PartFile
 {
 public:
-    explicit PartFile(const char* name) : m_Name(name), m_Partial(m_Name + ".part")
+    explicit PartFile(const char* name)
     {
-        DeleteFileA(m_Partial.c_str());
-        m_File.reset(crt::fopen(m_Partial.c_str(), "wbx"));
+        std::string host;
+        if (name != nullptr && win32::ToHostPathA(name, host))
+            m_file = std::make_unique<win32::ReplacementFile>(host);
     }
-    ~PartFile()
-    {
-        m_File.reset();
-        if (!m_Committed)
-            DeleteFileA(m_Partial.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
 
-    std::FILE* Get() const { return m_File.get(); }
-    // For a writer that closes the file itself.
-    std::FILE* Release() { return m_File.release(); }
+    // Owned here: writers flush it, never close it.
+    std::FILE* Get() const { return m_file ? m_file->Stream() : nullptr; }
 
-    // Closes the file if it is still held and renames it into place when
-    // everything went well; otherwise the partial file goes.
-    bool Commit(bool ok)
-    {
-        if (m_File && std::fclose(m_File.release()) != 0)
-            ok = false;
-        std::string from, to;
-        m_Committed = ok && win32::ToHostPathA(m_Partial.c_str(), from) &&
-                      win32::ToHostPathA(m_Name.c_str(), to) && std::rename(from.c_str(), to.c_str()) == 0;
-        return m_Committed;
-    }
+    // Renames the file into place when everything went well; otherwise the
+    // partial file goes.
+    bool Commit(bool ok) { return ok && m_file && m_file->Commit(); }
 
 private:
-    std::string m_Name;
-    std::string m_Partial;
-    File m_File;
-    bool m_Committed = false;
+    std::unique_ptr<win32::ReplacementFile> m_file;
 };
 
 // minizip opens the archive it writes by name; these hand it the stream
@@ -102,6 +72,34 @@ voidpf ZCALLBACK TakeOpenedStream(voidpf opaque, const char* /*name*/, int /*mod
     std::FILE* taken = *stream;
     *stream = nullptr;
     return taken;
+}
+
+// Archives are named as every other engine file is (Windows meaning,
+// Windows-1252), for reading as for writing. Only a regular file is opened
+// (a pipe would block, a device read without end); minizip is handed the
+// stream already open.
+unzFile OpenForReading(const char* archive)
+{
+    std::string host;
+    if (archive == nullptr || !win32::ToHostPathA(archive, host))
+        return nullptr;
+    std::FILE* stream = win32::OpenDataFile(host);
+    if (stream == nullptr)
+        return nullptr;
+    zlib_filefunc_def functions{};
+    fill_fopen_filefunc(&functions);
+    functions.zopen_file = TakeOpenedStream;
+    functions.opaque = &stream;
+    unzFile zip = unzOpen2(host.c_str(), &functions);
+    if (stream != nullptr) // not taken
+        std::fclose(stream);
+    return zip;
+}
+
+// The stream belongs to the PartFile, which syncs and closes it.
+int ZCALLBACK FlushStream(voidpf /*opaque*/, voidpf stream)
+{
+    return std::fflush(static_cast<std::FILE*>(stream)) == 0 ? 0 : -1;
 }
 
 bool ExtractCurrentItem(unzFile zip, const char* name)
@@ -148,14 +146,13 @@ bool StoreBytesInNewArchive(const char* archive, const void* bytes, std::size_t 
     PartFile out(archive);
     if (!out.Get())
         return false;
-    std::FILE* stream = out.Release();
+    std::FILE* stream = out.Get();
     zlib_filefunc_def functions{};
     fill_fopen_filefunc(&functions);
     functions.zopen_file = TakeOpenedStream;
+    functions.zclose_file = FlushStream;
     functions.opaque = &stream;
     zipFile zip = zipOpen2(nullptr, APPEND_STATUS_CREATE, nullptr, &functions);
-    if (stream != nullptr) // never taken
-        std::fclose(stream);
     if (!zip)
         return false;
     zip_fileinfo info{};

@@ -65,6 +65,11 @@ bool CAnimationPath::Read(CUnitFile& file, CZetTexturePool& textures, std::vecto
     m_frameTime = floats[1];
     if (count < 0 || static_cast<std::size_t>(count) > file.Remaining() / kMinFrameBytes)
         return false;
+    if (static_cast<std::size_t>(count) > CUnitFile::kMaxFrames)
+    {
+        m_log.Log(kLogChange, "CAnimationPath: %i frames are more than %zu", count, CUnitFile::kMaxFrames);
+        return false;
+    }
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto frame = std::make_unique<CFrame>(m_log);

@@ -55,24 +55,28 @@ int CEventManager::Find(const char* name) const
 {
     if (name == nullptr)
         return -1;
-    for (int i = 0; i < GetSize(); ++i)
-        if (m_events[static_cast<std::size_t>(i)] && std::strcmp(m_events[static_cast<std::size_t>(i)]->m_name, name) == 0)
-            return i;
-    return -1;
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? -1 : found->second;
 }
 
 int CEventManager::TakeSlot(std::unique_ptr<CEvent>& event, bool& reused)
 {
-    for (std::size_t i = 0; i < m_events.size(); ++i)
-        if (!m_events[i])
-        {
-            m_events[i] = std::move(event);
-            reused = true;
-            return static_cast<int>(i);
-        }
-    m_events.push_back(std::move(event));
-    reused = false;
-    return GetSize() - 1;
+    int id = 0;
+    if (!m_freeSlots.empty())
+    {
+        id = m_freeSlots.top();
+        m_freeSlots.pop();
+        reused = true;
+        m_events[static_cast<std::size_t>(id)] = std::move(event);
+    }
+    else
+    {
+        reused = false;
+        m_events.push_back(std::move(event));
+        id = GetSize() - 1;
+    }
+    m_byName.emplace(m_events[static_cast<std::size_t>(id)]->m_name, id);
+    return id;
 }
 
 bool CEventManager::Add(std::unique_ptr<CEvent> event, CEventLogger& log)
@@ -96,7 +100,9 @@ void CEventManager::RemoveFirst(CEventLogger& log)
     if (m_events.empty() || !m_events[0])
         return;
     log.Log(kLogChange, "CUnit::Layer %s ID:%i removed", m_events[0]->m_name, 0);
+    m_byName.erase(m_events[0]->m_name);
     m_events[0].reset();
+    m_freeSlots.push(0);
 }
 
 int CEventManager::CountPresent() const
@@ -122,6 +128,11 @@ bool CEventManager::Read(CUnitFile& file, CEventLogger& log)
     if (!file.ReadInts(&count, 1) || count < 0 ||
         static_cast<std::size_t>(count) > file.Remaining() / kEventRecordBytes)
         return false;
+    if (count > CUnitFile::kMaxEvents)
+    {
+        log.Log(kLogChange, "CEventManager.Load(): %i events are more than %i", count, CUnitFile::kMaxEvents);
+        return false;
+    }
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto event = std::make_unique<CEvent>();

@@ -7,7 +7,11 @@
 // them in their event slots; whoever removes an event clears those slots.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <queue>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "math/zetvector.h"
@@ -63,4 +67,9 @@ public:
 private:
     int TakeSlot(std::unique_ptr<CEvent>& event, bool& reused);
     std::vector<std::unique_ptr<CEvent>> m_events;
+    // Loading N events must cost N steps, not N squared: names are found by
+    // hash and empty slots are kept lowest first instead of searched for.
+    // An event's name is fixed once it is in the table.
+    std::unordered_map<std::string, int> m_byName;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> m_freeSlots;
 };

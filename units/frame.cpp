@@ -60,6 +60,17 @@ bool CFrame::Read(CUnitFile& file, CZetTexturePool& textures, std::vector<int>& 
     if (!file.ReadInts(head, 3))
         return false;
     const std::int32_t w = head[1], h = head[2];
+    if (w > CUnitFile::kMaxFrameSide || h > CUnitFile::kMaxFrameSide)
+    {
+        m_log.Log(kLogChange, "CFrame: a frame of %i x %i pixels is larger than %i a side", w, h,
+                  CUnitFile::kMaxFrameSide);
+        return false;
+    }
+    if (w > 0 && h > 0 && created.size() >= CUnitFile::kMaxFrames)
+    {
+        m_log.Log(kLogChange, "CFrame: the archive holds more than %zu frames", CUnitFile::kMaxFrames);
+        return false;
+    }
     // The pixels and the rest of the record must be there before anything
     // is allocated for them.
     if (w < 0 || h < 0 ||

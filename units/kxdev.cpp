@@ -45,16 +45,21 @@ CEventLogger& GetUnitLog()
     return log;
 }
 
+// The pool and the batch hold textures and a sprite object of the graphics
+// device. They are made on first use and never destroyed: their device
+// objects are released by ReleaseDeviceObjects and Shutdown while the device
+// lives, and a destructor run at exit would release them again after the
+// graphics libraries are gone.
 CZetTexturePool* GetUnitTexturePool()
 {
-    static CZetTexturePool pool;
-    return &pool;
+    static auto* pool = new CZetTexturePool;
+    return pool;
 }
 
 CSprite* GetUnitSprite()
 {
-    static CSprite sprite(GetUnitTexturePool());
-    return &sprite;
+    static auto* sprite = new CSprite(GetUnitTexturePool());
+    return sprite;
 }
 
 CUnitManager* GetUnitManager()

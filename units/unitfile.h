@@ -30,6 +30,12 @@ public:
     // Larger entries are refused: no unit needs them, and a damaged header
     // must not make the reader allocate without bound.
     static constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;
+    // A prototype's other limits, each refused with a log line: frames with
+    // pixels (each is a texture) in the whole archive and frames of one
+    // path, events, and the side of one frame in pixels.
+    static constexpr std::size_t kMaxFrames = 65536;
+    static constexpr std::int32_t kMaxEvents = 65536;
+    static constexpr std::int32_t kMaxFrameSide = 8192;
     // Size of one texture parameter block in the file.
     static constexpr int kTextureParamsBytes = 36;
 

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <ostream>
+#include <span>
+#include <sstream>
 
 #include "game/balls/ballfield.h"
 #include "game/balls/gamelayout.h"
 #include "game/measures/sortandsweep.h"
 #include "game/measures/passclock.h"
+#include "win32/filereplace.h"
 
 namespace
 {
@@ -172,20 +174,12 @@ void WriteSweepCsv(std::ostream& out, const SSweepSettings& settings, const std:
 bool WriteSweepCsvFile(const std::string& path, const SSweepSettings& settings, const std::vector<SSweepRow>& rows,
                        std::string& error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-    {
-        error = std::strerror(errno);
-        return false;
-    }
-    WriteSweepCsv(file, settings, rows);
-    file.close();
-    if (!file)
-    {
-        error = "writing failed";
-        return false;
-    }
-    return true;
+    // Beside its name and renamed: a full disk leaves an earlier table whole.
+    std::ostringstream text;
+    WriteSweepCsv(text, settings, rows);
+    const std::string bytes = text.str();
+    return win32::ReplaceFileContents(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error);
 }
 
 std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<SSweepRow>& rows)

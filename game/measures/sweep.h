@@ -79,8 +79,9 @@ std::vector<SSweepRow> RunSweep(const SSweepSettings& settings, const SweepProgr
 
 // A header line, then one line per row.
 void WriteSweepCsv(std::ostream& out, const SSweepSettings& settings, const std::vector<SSweepRow>& rows);
-// The same into a file; false with the reason in error when it cannot be
-// written completely.
+// The same into a file, written beside its name and renamed over it; false
+// with the file and the reason in error when it cannot be written
+// completely (an earlier file of the name is then left as it was).
 bool WriteSweepCsvFile(const std::string& path, const SSweepSettings& settings, const std::vector<SSweepRow>& rows,
                        std::string& error);
 

@@ -233,6 +233,13 @@ int CZet::OnResetDevice(int width, int height)
     if (IDirect3DDevice9* device = GetDevice(); device != nullptr)
     {
         device->SetTransform(D3DTS_PROJECTION, &m_Projection);
+        // A reset sets every transform back to identity. The camera's view
+        // is set only when a program moves it, and the terrain and the world
+        // sprites draw with the device's: without it again a resize, the
+        // settings dialog or a full-screen switch would show the scene from
+        // the origin for good.
+        if (m_pCamera != nullptr)
+            device->SetTransform(D3DTS_VIEW, m_pCamera->GetViewMatrix());
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     }

@@ -24,7 +24,8 @@ public:
                             float exponent) = 0;
     // One 256 x 256 RGBA page texture per page of name + ".bmp", written as
     // "%s%d%d.png" (name, page column, page row): 1 when done, 0 when the
-    // height map cannot be loaded, 2 without a name.
+    // height map cannot be loaded or a picture cannot be written, 2 without
+    // a name.
     virtual int BakePageTextures(const char* name) = 0;
     // The image as name + ".bmp" (red bytes) and name + "Shadow.bmp" (green).
     virtual void SaveBitmaps(const char* name) = 0;

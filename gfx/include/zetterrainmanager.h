@@ -13,7 +13,25 @@
 #include "win32/types.h"
 
 class IZetGENDevice;
-struct ZetTerrainGrid;
+
+// The editor overlay's grid of cell heights, as GetGrid hands it out. Callers
+// in other deliverables read it by this layout, so it holds only plain
+// fields: the cells belong to the manager and stay valid until the next
+// SetGrid or BuildGrid (null before the first BuildGrid).
+struct ZetTerrainGrid
+{
+    int width;
+    int height;
+    int cellWidth;
+    int cellHeight;
+    int columns;
+    int rows;
+    // (columns + 1) x (rows + 1) heights, row by row; the first columns x
+    // rows are the grid's cells.
+    int* cellHeights;
+    int bandLow;
+    int bandHigh;
+};
 
 // Repeat levels of a texture stage.
 struct ZetTexStageLevel

@@ -211,8 +211,11 @@ int CZetTexturePool::ReloadTexture(int id, const wchar_t* name, float scale, IDi
                        1);
 }
 
+// Made on first use and never destroyed: the textures are released by the
+// device's shutdown while the graphics device lives; a destructor run at
+// exit would release what a program left after the libraries are gone.
 CZetTexturePool* GetTexturePoolInstance()
 {
-    static CZetTexturePool pool;
-    return &pool;
+    static auto* pool = new CZetTexturePool;
+    return pool;
 }

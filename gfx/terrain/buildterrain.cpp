@@ -37,16 +37,18 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
 {
     PhaseClock clock;
     const std::string narrowName = NarrowFromWide(request.name);
+    const std::wstring mapPath = request.heightMap.empty() ? request.name + L".bmp" : request.heightMap;
+    const std::string mapName = NarrowFromWide(mapPath);
     BitmapPixels map;
-    if (!LoadBitmapPixels(request.name + L".bmp", map))
+    if (!LoadBitmapPixels(mapPath, map))
     {
-        error = "cannot load the height map " + narrowName + ".bmp";
+        error = "cannot load the height map " + mapName;
         return BuildResult::NoHeightMap;
     }
     if (map.bitsPerPixel != 8 || map.width != kHeightMapSide || map.height != kHeightMapSide)
     {
         // The page table, the data files and the display hold 4 x 4 pages.
-        error = "height map " + narrowName + ".bmp is " + std::to_string(map.width) + " x " +
+        error = "height map " + mapName + " is " + std::to_string(map.width) + " x " +
                 std::to_string(map.height) + " with " + std::to_string(map.bitsPerPixel) +
                 " bits per pixel; a terrain needs 8 bits and 4096 x 4096";
         LogLine(log, "TERRAIN: %s\n", error.c_str());
@@ -109,33 +111,50 @@ BuildResult Build(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes
     TerrainFileData file = request.file;
     file.pagesPerSide = static_cast<std::uint8_t>(pagesPerSide);
     file.heightMapName = request.name + L".bmp";
-    if (!WriteTerrainFile(request.name + L".MTD", file))
+    // The page files and the terrain file replace an earlier terrain of the
+    // name together or not at all: all are written beside their names first.
+    FileSet files;
+    for (int i = 0; i < pagesPerSide; ++i)
+        for (int j = 0; j < pagesPerSide; ++j)
+            files.Add(PageFileName(request.name, i, j, L".MTD"), EncodePageFile(builder.Page(i, j)));
+    if (!request.heightMap.empty())
+    {
+        // 4096 x 4096 bytes, a palette and the headers.
+        constexpr std::size_t kHeightMapFileLimit = 64u << 20;
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(mapPath, bytes, kHeightMapFileLimit))
+        {
+            error = "cannot read the height map " + mapName;
+            return BuildResult::NoHeightMap;
+        }
+        files.Add(request.name + L".bmp", bytes);
+    }
+    files.Add(request.name + L".MTD", EncodeTerrainFile(file));
+    if (!request.script.empty())
+        files.Add(request.name + L".ss", std::vector<std::uint8_t>(request.script.begin(), request.script.end()));
+    if (!files.Commit())
     {
         LogLine(log, "SaveData error\n");
-        error = "cannot write the terrain file " + narrowName + ".MTD";
+        error = "cannot write the terrain's files: " + files.Error();
         return BuildResult::TerrainFileNotWritten;
     }
     LogLine(log, "Data saved\n");
-    for (int i = 0; i < pagesPerSide; ++i)
-        for (int j = 0; j < pagesPerSide; ++j)
-            if (!WritePageFile(request.name, i, j, builder.Page(i, j)))
-            {
-                LogLine(log, "PageData[%i] save failed\n", i * pagesPerSide + j);
-                error = "cannot write the page file " + NarrowFromWide(PageFileName(request.name, i, j, L".MTD"));
-                return BuildResult::PageFileNotWritten;
-            }
     times.files = clock.Lap();
     LogLine(log, "Save Zeit :%d\n", Seconds(times.files));
 
     if (request.generators != nullptr)
     {
         CHeightfield heightfield(request.generators);
-        heightfield.BakePageTextures(narrowName.c_str());
+        if (heightfield.BakePageTextures(narrowName.c_str()) != 1)
+            error = "cannot write the page textures " + narrowName + "ij.png";
     }
     times.pageTextures = clock.Lap();
     CTextureBlender blender;
-    blender.Blender(request.name.c_str(), request.blendParameters[0], request.blendParameters[1],
-                    request.blendParameters[2]);
+    if (blender.Blender(request.name.c_str(), request.blendParameters[0], request.blendParameters[1],
+                        request.blendParameters[2]) != 1)
+        error = "cannot write the blend bitmaps " + narrowName + "ij.bmp";
+    if (!error.empty())
+        LogLine(log, "TERRAIN: %s\n", error.c_str());
     times.blendBitmaps = clock.Lap();
     return BuildResult::Built;
 }

@@ -34,6 +34,11 @@ struct BuildRequest
     // Base name B: reads B + ".bmp", writes B + ".MTD", the page files, page
     // textures and blend bitmaps.
     std::wstring name;
+    // Read instead of B + ".bmp" when given: its bytes are then written as
+    // B + ".bmp" in the same set as the terrain file and the page files.
+    std::wstring heightMap;
+    // Written as B + ".ss" in that set too, when not empty.
+    std::string script;
     TerrainBuildSettings settings;
     // The terrain file's values; the height-map name is set to B + ".bmp".
     TerrainFileData file;
@@ -53,11 +58,12 @@ enum class BuildResult
     WrongHeightMap,
     OutOfMemory,
     TerrainFileNotWritten,
-    PageFileNotWritten,
 };
 
 // Writes the engine log's build lines as the terrain manager always has.
-// A one-line reason for anything but Built goes to error.
+// A one-line reason for anything but Built goes to error. Built with an
+// error: the terrain's data files are whole, but page textures or blend
+// bitmaps could not all be written (the error says which).
 BuildResult BuildTerrainFiles(const BuildRequest& request, IZetTextLog* log, BuildPhaseTimes& times,
                               std::string& error);
 

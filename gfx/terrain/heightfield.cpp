@@ -162,6 +162,7 @@ int CHeightfield::BakePageTextures(const char* name)
         m_generators == nullptr)
         return 0;
     const int pages = map.width / 1024;
+    bool saved = true;
     ZetLight sun = PageSun();
     std::vector<std::uint8_t> image(256 * 256 * 4);
     std::vector<std::uint8_t> shade(256 * 256);
@@ -194,9 +195,11 @@ int CHeightfield::BakePageTextures(const char* name)
                 image[4 * k + 3] = shade[k];
             char file[1024];
             std::snprintf(file, sizeof(file), "%s%d%d.png", name, j, i);
-            SavePng(file, image.data());
+            // Each picture replaces its earlier one whole or not at all; a
+            // failure is reported once the others are written.
+            saved = SavePng(file, image.data()) == 0 && saved;
         }
-    return 1;
+    return saved ? 1 : 0;
 }
 
 void CHeightfield::SetPaletteColor(int index, BYTE red, BYTE green, BYTE blue)

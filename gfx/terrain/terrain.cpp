@@ -1,12 +1,14 @@
 #include "gfx/terrain/terrain.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "gfx/terrain/buildterrain.h"
 #include "gfx/terrain/heightfield.h"
 #include "gfx/terrain/terrainfile.h"
 #include "gfx/terrain/terrainio.h"
 #include "gfx/terrain/textureblender.h"
+#include "misc/textlog.h"
 
 using zet_terrain::LogLine;
 
@@ -27,6 +29,26 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// Hands each line to the log and to a build's watcher.
+class CProgressLog final : public IZetTextLog
+{
+public:
+    CProgressLog(IZetTextLog* log, const std::function<void(const wchar_t*)>& progress)
+        : m_log(log), m_progress(progress)
+    {
+    }
+    void WriteText(const wchar_t* text) override
+    {
+        if (m_log != nullptr)
+            m_log->WriteText(text);
+        m_progress(text);
+    }
+
+private:
+    IZetTextLog* m_log;
+    const std::function<void(const wchar_t*)>& m_progress;
 };
 
 } // namespace
@@ -111,6 +133,17 @@ void CZetTerrain::CreateTerrain(ZetVector sun, BYTE red, BYTE green, BYTE blue, 
     Stopwatch clock;
     if (name == nullptr)
         return;
+    // The build's lines reach its watcher through the log, for the build's
+    // length only.
+    CProgressLog progressLog(m_log, m_buildProgress);
+    struct SRestoreLog
+    {
+        IZetTextLog*& log;
+        IZetTextLog* const was;
+        ~SRestoreLog() { log = was; }
+    } restore{m_log, m_log};
+    if (m_buildProgress)
+        m_log = &progressLog;
     m_lightDirection = ZetVector(-sun.x, -sun.y, -sun.z);
     m_lightColour[0] = red / 255.0f;
     m_lightColour[1] = green / 255.0f;
@@ -199,7 +232,8 @@ void CZetTerrain::SetGrid(int bandLow, int bandHigh, int cellWidth, int cellHeig
     m_grid.bandHigh = bandHigh;
     m_grid.cellWidth = cellWidth;
     m_grid.cellHeight = cellHeight;
-    m_grid.cellHeights.clear();
+    m_grid.cellHeights = nullptr;
+    m_gridCells.clear();
 }
 
 ZetTerrainGrid* CZetTerrain::GetGrid()
@@ -282,10 +316,8 @@ float CZetTerrain::GetStretch()
     return m_stretch;
 }
 
-bool CZetTerrain::SaveData(const wchar_t* name)
+zet_terrain::TerrainFileData CZetTerrain::CurrentFileData() const
 {
-    if (name == nullptr)
-        return false;
     zet_terrain::TerrainFileData file;
     file.pagesPerSide = kPagesPerSide;
     file.position = m_position;
@@ -296,7 +328,14 @@ bool CZetTerrain::SaveData(const wchar_t* name)
     file.stretch = m_stretch;
     file.heightScale = m_heightScale;
     file.heightMapName = m_heightMapFile;
-    return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", file);
+    return file;
+}
+
+bool CZetTerrain::SaveData(const wchar_t* name)
+{
+    if (name == nullptr)
+        return false;
+    return zet_terrain::WriteTerrainFile(std::wstring(name) + L".MTD", CurrentFileData());
 }
 
 bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
@@ -315,32 +354,41 @@ bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
         error = "the name cannot stand in a terrain script";
         return false;
     }
-    if (!SaveData(base.c_str()))
-    {
-        error = "the terrain file cannot be written";
-        return false;
-    }
+    // Every file is written beside its name before any earlier file of that
+    // name is replaced: a full disk or a signal halfway leaves the earlier
+    // terrain whole. The pages go first and the script, which a load reads
+    // first, last.
+    zet_terrain::FileSet files;
     for (int i = 0; i < kPagesPerSide; ++i)
         for (int j = 0; j < kPagesPerSide; ++j)
         {
             const auto& page = m_pages[i * kPagesPerSide + j];
-            if (!page || !zet_terrain::WritePageFile(base, i, j, *page))
+            if (!page)
             {
-                error = "page file " + std::to_string(i) + std::to_string(j) + " cannot be written";
+                error = "page " + std::to_string(i) + std::to_string(j) + " is not loaded";
                 return false;
             }
+            files.Add(zet_terrain::PageFileName(base, i, j, L".MTD"), zet_terrain::EncodePageFile(*page));
             // Page textures not baked yet stay missing, as they were.
             constexpr std::size_t kPageTextureLimit = 256u << 20;
             const std::wstring from = zet_terrain::PageFileName(m_terrainName, i, j, L".png");
             const std::wstring to = zet_terrain::PageFileName(base, i, j, L".png");
             std::vector<std::uint8_t> bytes;
-            if (from != to && zet_terrain::ReadWholeFile(from, bytes, kPageTextureLimit) &&
-                !zet_terrain::WriteWholeFile(to, bytes))
-            {
-                error = "page texture " + std::to_string(i) + std::to_string(j) + " cannot be written";
-                return false;
-            }
+            if (from != to && zet_terrain::ReadWholeFile(from, bytes, kPageTextureLimit))
+                files.Add(to, bytes);
         }
+    files.Add(base + L".MTD", zet_terrain::EncodeTerrainFile(CurrentFileData()));
+    // "Blend Textures" bakes the page textures from the terrain's height
+    // map, so the saved terrain takes a copy of it (of the one the build
+    // named, when the terrain's own is missing).
+    constexpr std::size_t kHeightMapLimit = 64u << 20;
+    std::vector<std::uint8_t> heightMap;
+    const std::wstring heightMapTo = base + L".bmp";
+    if (m_terrainName + L".bmp" != heightMapTo &&
+        (zet_terrain::ReadWholeFile(m_terrainName + L".bmp", heightMap, kHeightMapLimit) ||
+         (!m_heightMapFile.empty() && m_heightMapFile != heightMapTo &&
+          zet_terrain::ReadWholeFile(m_heightMapFile, heightMap, kHeightMapLimit))))
+        files.Add(heightMapTo, heightMap);
     zet_terrain::TerrainScript script = m_script;
     script.terrainName = narrowBase;
     script.start = m_position;
@@ -351,12 +399,30 @@ bool CZetTerrain::SaveAs(const std::wstring& base, std::string& error)
     for (std::size_t k = 0; k < script.waterFrames.size() && 3 + k < m_textureNames.size(); ++k)
         script.waterFrames[k] = zet_terrain::NarrowFromWide(m_textureNames[3 + k]);
     const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(base + L".ss", std::vector<std::uint8_t>(text.begin(), text.end())))
+    files.Add(base + L".ss", std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (!files.Commit())
     {
-        error = "the script cannot be written";
+        error = files.Error();
         return false;
     }
     return true;
+}
+
+void CZetTerrain::TakeStageLevelsFromPages()
+{
+    // The page files keep the vertices with the repeats they were saved
+    // with; the levels kept here (which the editor's sliders show and later
+    // changes scale from) follow them, not what the terrain before had.
+    for (const auto& page : m_pages)
+        if (page)
+            for (const zet_terrain::TerrainVertex& v : page->vertices)
+                if (std::fabs(v.tex[0][0]) > 0.01f && std::fabs(v.tex[0][1]) > 0.01f)
+                {
+                    for (int stage = 1; stage < 4; ++stage)
+                        m_stageLevels[stage] = {static_cast<int>(std::lround(v.tex[stage][0] / v.tex[0][0])),
+                                                static_cast<int>(std::lround(v.tex[stage][1] / v.tex[0][1]))};
+                    return;
+                }
 }
 
 bool CZetTerrain::LoadData(const wchar_t* name)
@@ -396,6 +462,7 @@ bool CZetTerrain::LoadData(const wchar_t* name)
             }
             LogLine(m_log, "Page[%i] loading ready\n", index);
         }
+    TakeStageLevelsFromPages();
     LoadTextureSetsForDisplay();
     return true;
 }

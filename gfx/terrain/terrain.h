@@ -10,30 +10,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/include/zetterrainmanager.h"
 #include "gfx/terrain/pagefile.h"
+#include "gfx/terrain/terrainfile.h"
 #include "gfx/terrain/terraindisplay.h"
 #include "gfx/terrain/terrainscript.h"
 
 class IZetTextLog;
-
-// The editor overlay's grid of cell heights.
-struct ZetTerrainGrid
-{
-    int width = 4096;
-    int height = 4096;
-    int cellWidth = 25;
-    int cellHeight = 18;
-    int columns = 0;
-    int rows = 0;
-    std::vector<int> cellHeights;
-    int bandLow = 100;
-    int bandHigh = 130;
-};
 
 class CZetTerrain final : public IZetTerrainManager
 {
@@ -89,6 +77,12 @@ public:
     // script that loads them. False with a reason; a name that cannot stand
     // in a script (white space, no 8-bit form, too long) writes nothing.
     bool SaveAs(const std::wstring& base, std::string& error);
+    // The terrain file's values as the terrain stands now.
+    zet_terrain::TerrainFileData CurrentFileData() const;
+    // While CreateTerrain runs, every line the build logs is handed to
+    // progress as well (the editor shows it, so a build of many seconds is
+    // seen to go on); empty: none.
+    void SetBuildProgress(std::function<void(const wchar_t*)> progress) { m_buildProgress = std::move(progress); }
     // Page (i, j) as loaded from its file; null before a load.
     const zet_terrain::PageFileData* GetPage(int i, int j) const { return m_pages[i * kPagesPerSide + j].get(); }
     const ZetVector& GetLightDirection() const { return m_lightDirection; }
@@ -112,7 +106,10 @@ private:
     ZetVector m_position{0.0f, 0.0f, 0.0f};
     float m_lightColour[3] = {0.0f, 0.0f, 0.0f};
     std::array<std::unique_ptr<zet_terrain::PageFileData>, kPagesPerSide * kPagesPerSide> m_pages;
-    ZetTerrainGrid m_grid;
+    ZetTerrainGrid m_grid{4096, 4096, 25, 18, 0, 0, nullptr, 100, 130};
+    // What m_grid.cellHeights points into.
+    std::vector<int> m_gridCells;
+    std::function<void(const wchar_t*)> m_buildProgress;
     float m_heightScale = 1.2f;
     float m_stretch = 2.0f;
     float m_waterLevel = 80.0f;
@@ -129,6 +126,8 @@ private:
     zet_terrain::WaterState m_water;
     std::unique_ptr<zet_terrain::CTerrainDisplay> m_display;
 
+    // The repeat levels of stages 1 to 3 that the loaded vertices carry.
+    void TakeStageLevelsFromPages();
     bool LoadPageForDisplay(int index);
     void LoadTextureSetsForDisplay();
     void ReloadTexturesForDisplay(bool reloadPageTextures);

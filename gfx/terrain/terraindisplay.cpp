@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
@@ -200,7 +201,23 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
 void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std::wstring* baseTextures,
                                       const std::vector<std::wstring>& waterFrames)
 {
-    const std::size_t setCount = std::max<std::size_t>(1, waterFrames.size());
+    // One set per water frame: a terrain without water frames has none and
+    // its ground is drawn untextured.
+    const std::size_t setCount = waterFrames.size();
+    // Every page and water frame names the same base textures: each file is
+    // read once per load, and one that failed is not read again (a bad name
+    // would otherwise be tried once per page and frame).
+    std::unordered_map<std::wstring, int> loaded;
+    const auto load = [&](const std::wstring& file, bool keepSize)
+    {
+        const std::wstring key = file + (keepSize ? L"\n1" : L"\n0");
+        const auto found = loaded.find(key);
+        if (found != loaded.end())
+            return found->second;
+        const int id = m_host->LoadTexture(file, keepSize);
+        loaded.emplace(key, id);
+        return id;
+    };
     for (int i = 0; i < CZetTerrain::kPagesPerSide; ++i)
         for (int j = 0; j < CZetTerrain::kPagesPerSide; ++j)
         {
@@ -211,12 +228,12 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
             for (std::size_t k = 0; k < setCount; ++k)
             {
                 TextureSet set;
-                set.page = m_host->LoadTexture(PageFileName(terrainName, i, j, L".png"), true);
+                set.page = load(PageFileName(terrainName, i, j, L".png"), true);
                 for (int b = 0; b < 3; ++b)
                     if (!baseTextures[b].empty())
-                        set.base[b] = m_host->LoadTexture(baseTextures[b], false);
+                        set.base[b] = load(baseTextures[b], false);
                 if (k < waterFrames.size() && !waterFrames[k].empty())
-                    set.water = m_host->LoadTexture(waterFrames[k], false);
+                    set.water = load(waterFrames[k], false);
                 page.sets.push_back(set);
             }
         }
@@ -453,6 +470,12 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
             if (FAILED(device->SetTexture(stage, m_host->GetTexture(ids[stage]))))
                 LogLine(m_log, "error: SetTexture() failed\n");
     }
+    else
+    {
+        // Untextured: whatever the last draw left bound must not show through.
+        for (DWORD stage = 0; stage < kTextureStages; ++stage)
+            device->SetTexture(stage, nullptr);
+    }
 
     int triangles = 0;
     ForEachVisiblePatch(data, settings, m_frustum, m_counts, [&](int a, int b) {
@@ -585,6 +608,8 @@ void CTerrainDisplay::DrawGrid(const ZetTerrainGrid& grid, float originX, float 
     const D3DXCOLOR inside(0.0f, 1.0f, 0.0f, 0.2f);
     const D3DXCOLOR outside(1.0f, 0.0f, 0.0f, 0.2f);
     char label[16];
+    if (grid.cellHeights == nullptr)
+        return;
     for (int i = 0; i < grid.rows; ++i)
         for (int j = 0; j < grid.columns; ++j)
         {
@@ -594,8 +619,6 @@ void CTerrainDisplay::DrawGrid(const ZetTerrainGrid& grid, float originX, float 
                 sy + static_cast<float>(cellHeight) < 0.0f || sy > screenHeight)
                 continue;
             const std::size_t cell = static_cast<std::size_t>(i) * grid.columns + j;
-            if (cell >= grid.cellHeights.size())
-                continue;
             const int h = grid.cellHeights[cell];
             m_host->AddSprite(m_gridTexture, sx, sy, cellWidth, cellHeight,
                               grid.bandLow < h && h < grid.bandHigh ? inside : outside);

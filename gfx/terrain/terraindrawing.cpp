@@ -124,7 +124,7 @@ void CZetTerrain::BuildGrid()
     if (m_bufferUsage == 0)
         for (std::size_t k = 0; k < pages.size(); ++k)
             pages[k] = m_pages[k].get();
-    zet_terrain::SampleGrid(m_grid, pages, m_log);
+    zet_terrain::SampleGrid(m_grid, m_gridCells, pages, m_log);
 }
 
 float CZetTerrain::GetHeight(float x, float z, ZetVector* normal)

@@ -36,15 +36,16 @@ void FillGridRow(std::span<int> row)
     }
 }
 
-void SampleGrid(ZetTerrainGrid& grid, std::span<const PageFileData* const> pages, IZetTextLog* log)
+void SampleGrid(ZetTerrainGrid& grid, std::vector<int>& cells, std::span<const PageFileData* const> pages, IZetTextLog* log)
 {
     grid.width = 4096;
     grid.height = 4096;
     grid.columns = grid.cellWidth > 0 ? grid.width / grid.cellWidth : 0;
     grid.rows = grid.cellHeight > 0 ? grid.height / grid.cellHeight : 0;
     const std::size_t used = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
-    grid.cellHeights.assign(static_cast<std::size_t>(grid.columns + 1) * static_cast<std::size_t>(grid.rows + 1), 0);
-    std::fill(grid.cellHeights.begin(), grid.cellHeights.begin() + static_cast<std::ptrdiff_t>(used), -1);
+    cells.assign(static_cast<std::size_t>(grid.columns + 1) * static_cast<std::size_t>(grid.rows + 1), 0);
+    std::fill(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(used), -1);
+    grid.cellHeights = cells.data();
     if (used == 0)
         return;
     for (const PageFileData* page : pages)
@@ -62,16 +63,16 @@ void SampleGrid(ZetTerrainGrid& grid, std::span<const PageFileData* const> pages
                 LogLine(log, "%li hat einen Fehler\n", index);
                 continue;
             }
-            if (static_cast<std::size_t>(index) >= grid.cellHeights.size())
+            if (static_cast<std::size_t>(index) >= cells.size())
             {
                 LogLine(log, "GridBuffer \xFC" "berschritten %li \n", index);
                 continue;
             }
-            grid.cellHeights[static_cast<std::size_t>(index)] = static_cast<int>(v.y);
+            cells[static_cast<std::size_t>(index)] = static_cast<int>(v.y);
         }
     }
     for (int r = 0; r < grid.rows; ++r)
-        FillGridRow(std::span<int>(grid.cellHeights).subspan(static_cast<std::size_t>(r) * grid.columns,
+        FillGridRow(std::span<int>(cells).subspan(static_cast<std::size_t>(r) * grid.columns,
                                                              static_cast<std::size_t>(grid.columns)));
 }
 

@@ -3,17 +3,19 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "gfx/terrain/terrain.h"
 
 namespace zet_terrain
 {
 
-// Resizes the cells for the grid's cell size and sets every cell to -1;
+// Resizes the cells for the grid's cell size, points the grid at them and
+// sets every cell to -1;
 // then, when pages are given, writes each vertex's raw height into its cell
 // (later vertices win) and fills the gaps. Indices outside the cells are
 // logged and skipped.
-void SampleGrid(ZetTerrainGrid& grid, std::span<const PageFileData* const> pages, IZetTextLog* log);
+void SampleGrid(ZetTerrainGrid& grid, std::vector<int>& cells, std::span<const PageFileData* const> pages, IZetTextLog* log);
 
 // Fills each run of -1 in a row of cells by linear steps from the cell
 // before the run to the first known cell after it; a run reaching the end

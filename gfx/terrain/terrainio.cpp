@@ -9,6 +9,8 @@
 #include "misc/textlog.h"
 #include "win32/codepage.h"
 #include "win32/crt.h"
+#include "win32/filereplace.h"
+#include "win32/paths.h"
 
 namespace zet_terrain
 {
@@ -122,13 +124,40 @@ struct FileCloser
 using File = std::unique_ptr<std::FILE, FileCloser>;
 } // namespace
 
-bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes, std::string* error)
 {
-    File file(crt::_wfopen(path.c_str(), L"wb"));
-    if (!file)
+    FileSet set;
+    const bool written = set.Add(path, bytes) && set.Commit();
+    if (!written && error != nullptr)
+        *error = set.Error();
+    return written;
+}
+
+FileSet::FileSet() : m_set(std::make_unique<win32::ReplacementSet>()) {}
+FileSet::~FileSet() = default;
+
+bool FileSet::Add(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (!m_error.empty())
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && written;
+    std::string host;
+    if (!win32::ToHostPathW(path.c_str(), host))
+    {
+        m_error = NarrowFromWide(path) + ": not a name on drive C: or Z:";
+        return false;
+    }
+    if (!m_set->Add(host, bytes))
+        m_error = m_set->Error();
+    return m_error.empty();
+}
+
+bool FileSet::Commit()
+{
+    if (!m_error.empty())
+        return false;
+    if (!m_set->Commit())
+        m_error = m_set->Error();
+    return m_error.empty();
 }
 
 bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, std::size_t limit)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "math/zetvector.h"
 
 class IZetTextLog;
+namespace win32
+{
+class ReplacementSet;
+}
 
 namespace zet_terrain
 {
@@ -65,11 +70,36 @@ private:
     bool m_ok = true;
 };
 
-// Whole-file access with Windows path meaning (the platform's fopen).
-// Reading refuses files larger than limit bytes, so a damaged size field of
-// the file system never turns into a huge allocation.
-bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+// Whole-file access with Windows path meaning. Writing replaces the file
+// whole or not at all (win32/filereplace.h), and error, when given, gets the
+// file and the reason. Reading takes regular files only and refuses files
+// larger than limit bytes, so a device or a damaged size field never turns
+// into an endless read or a huge allocation.
+bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
 bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
+
+// The files of one save (a terrain's terrain file, page files, page
+// textures, script, height map): each Add writes one file beside its name,
+// one line per file; Commit replaces them all once every one is written, so
+// a failure or a signal before it leaves the earlier set whole. Add the file
+// a load reads first (the script) last.
+class FileSet
+{
+public:
+    FileSet();
+    ~FileSet();
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+
+    bool Add(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+    bool Commit();
+    // The first failure: the file and the reason.
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::unique_ptr<win32::ReplacementSet> m_set;
+    std::string m_error;
+};
 
 // "%s%d%d" + extension: the name of page (i, j)'s file of a terrain. The
 // page numbers are written without anything between them.

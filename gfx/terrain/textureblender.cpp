@@ -55,6 +55,7 @@ int CTextureBlender::Blender(const wchar_t* name, int a, int b, int c)
         return 0;
     const int pages = map.width / 1024;
     const int stride = map.width;
+    bool saved = true;
     std::vector<std::uint8_t> image(256 * 256 * 3);
     std::vector<std::uint8_t> carried(256 * 3);
     for (int i = 0; i < pages; ++i)
@@ -79,9 +80,9 @@ int CTextureBlender::Blender(const wchar_t* name, int a, int b, int c)
                     std::memcpy(carried.data() + 3 * r, row + 3 * 255, 3);
             }
             const std::wstring file = zet_terrain::PageFileName(base, j, i, L".bmp");
-            SaveBitmap(image.data(), 256, 256, file.c_str());
+            saved = SaveBitmap(image.data(), 256, 256, file.c_str()) == 1 && saved;
         }
-    return 1;
+    return saved ? 1 : 0;
 }
 
 int CTextureBlender::BitmapToBuffer(const wchar_t* file, int size, std::uint8_t** out, int* rowBytes)

@@ -21,7 +21,7 @@ public:
 
     // Writes "%s%d%d.bmp" (name, page column, page row) for every page of
     // name + ".bmp": 1 when done, 0 when the height map cannot be loaded or
-    // is no 8-bit map of whole pages.
+    // is no 8-bit map of whole pages, or a bitmap cannot be written.
     int Blender(const wchar_t* name, int a, int b, int c);
 
     float GetBlendBereich();

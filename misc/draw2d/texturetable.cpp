@@ -87,26 +87,76 @@ ZetTextureEntry* CZetTextureTable::SlotEntry(int id) const
 
 int CZetTextureTable::Find(const wchar_t* name) const
 {
-    for (int id = 0; id < m_entries.GetSize(); ++id)
-    {
-        const ZetTextureEntry* entry = m_entries[id];
-        if (entry != nullptr && entry->records[0] && std::wcscmp(entry->records[0]->name, name) == 0)
-            return id;
-    }
-    return -1;
+    if (name == nullptr)
+        return -1;
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? -1 : *found->second.begin();
+}
+
+void CZetTextureTable::Index(int id)
+{
+    const ZetTextureEntry* entry = m_entries[id];
+    if (entry != nullptr && entry->records[0])
+        m_byName[entry->records[0]->name].insert(id);
+}
+
+void CZetTextureTable::Unindex(int id)
+{
+    const ZetTextureEntry* entry = m_entries[id];
+    if (entry == nullptr || !entry->records[0])
+        return;
+    const auto found = m_byName.find(entry->records[0]->name);
+    if (found == m_byName.end())
+        return;
+    found->second.erase(id);
+    if (found->second.empty())
+        m_byName.erase(found);
 }
 
 int CZetTextureTable::Insert(std::unique_ptr<ZetTextureEntry>& entry)
 {
-    int id = m_entries.IndexOf(nullptr);
-    if (id >= 0)
+    int id = -1;
+    if (!m_freeSlots.empty())
+    {
+        id = m_freeSlots.top();
+        m_freeSlots.pop();
         m_entries[id] = entry.get();
+    }
     else if (SUCCEEDED(m_entries.Add(entry.get())))
         id = m_entries.GetSize() - 1;
     else
         return -1;
     entry.release(); // the table owns it now
+    Index(id);
     return id;
+}
+
+bool CZetTextureTable::Validate() const
+{
+    std::size_t named = 0;
+    for (int id = 0; id < m_entries.GetSize(); ++id)
+    {
+        const ZetTextureEntry* entry = m_entries[id];
+        if (entry == nullptr || !entry->records[0])
+            continue;
+        ++named;
+        const auto found = m_byName.find(entry->records[0]->name);
+        if (found == m_byName.end() || !found->second.contains(id))
+            return false;
+    }
+    std::size_t indexed = 0;
+    for (const auto& [name, ids] : m_byName)
+        indexed += ids.size();
+    auto free = m_freeSlots;
+    std::size_t empty = 0;
+    for (int id = 0; id < m_entries.GetSize(); ++id)
+        empty += m_entries[id] == nullptr ? 1 : 0;
+    if (free.size() != empty)
+        return false;
+    for (; !free.empty(); free.pop())
+        if (free.top() < 0 || free.top() >= m_entries.GetSize() || m_entries[free.top()] != nullptr)
+            return false;
+    return indexed == named;
 }
 
 namespace
@@ -162,7 +212,9 @@ void CZetTextureTable::Release(int id)
     ZetTextureEntry* entry = SlotEntry(id);
     if (entry == nullptr)
         return;
+    Unindex(id);
     m_entries[id] = nullptr;
+    m_freeSlots.push(id);
     std::unique_ptr<ZetTextureEntry> owned(entry); // records and their textures go with it
 }
 
@@ -171,6 +223,8 @@ void CZetTextureTable::ReleaseAll()
     for (int id = 0; id < m_entries.GetSize(); ++id)
         Release(id);
     m_entries.RemoveAll();
+    m_byName.clear();
+    m_freeSlots = {};
 }
 
 void CZetTextureTable::GetTextureSize(int id, int* width, int* height) const

@@ -14,6 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <queue>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
@@ -116,6 +121,19 @@ public:
     HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha, float newRed,
                          float newGreen, float newBlue, float newAlpha) const;
 
+    // Checks the name index and the free-slot list against the slots; for
+    // tests and debug builds.
+    bool Validate() const;
+
 private:
+    void Index(int id);
+    void Unindex(int id);
+
     CGrowableArray<ZetTextureEntry*> m_entries;
+    // Loading N textures must cost N steps, not N squared: names are found
+    // by hash (ids per name, lowest first, as a scan of the slots would find
+    // them) and empty slots are kept lowest first instead of searched for.
+    // Names are fixed once an entry is in the table.
+    std::unordered_map<std::wstring, std::set<int>> m_byName;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> m_freeSlots;
 };

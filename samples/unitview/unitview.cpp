@@ -121,6 +121,8 @@ void Stand(int slot)
     std::fflush(stdout);
 }
 
+void OnDestroyed();
+
 HRESULT OnCreated(int, int)
 {
     IKXDevice& kx = *g_view.device;
@@ -133,6 +135,9 @@ HRESULT OnCreated(int, int)
         MessageBoxA(DXUTGetHWND(), ("The unit archive " + g_view.archive + " cannot be read.").c_str(), "unitview",
                     MB_OK | MB_ICONERROR);
         g_view.failed = true;
+        // The framework destroys the device without the destroyed callback
+        // when creation fails: what was made for it goes first.
+        OnDestroyed();
         DXUTShutdown(1);
         return S_OK;
     }
@@ -227,10 +232,18 @@ void OnMouse(bool left, bool right, bool, bool, bool, int, int x, int y)
 {
     if (!g_view.loaded || (!left && !right))
         return;
-    const PointerState pointer{static_cast<float>(x), static_cast<float>(y), left ? 1 : 0, right ? 1 : 0};
     for (int& instance : g_view.instances)
+    {
+        // The library tests a layer's box from the instance position on,
+        // while it draws the frame centred there: the pointer is shifted by
+        // the instance centre so a hit is where the unit is seen. (This
+        // program sets no view offset, which the hit test leaves out as well.)
+        const CVector3D centre = g_view.device->GetInstanceCenter(&instance);
+        const PointerState pointer{static_cast<float>(x) + centre.x, static_cast<float>(y) + centre.y, left ? 1 : 0,
+                                   right ? 1 : 0};
         for (int layer = 0; layer < 2; ++layer)
             g_view.device->HitTestLayer(&instance, &layer, &pointer);
+    }
     if (!left)
         return;
     for (int i = 0; i < kInstanceCount; ++i)
@@ -272,6 +285,9 @@ void OnScreenshot()
     backBuffer->Release();
     if (SUCCEEDED(hr))
         std::printf("unitview: wrote %s\n", g_view.screenshot.c_str());
+    else
+        MessageBoxA(DXUTGetHWND(), ("The screenshot cannot be written to " + g_view.screenshot + ".").c_str(),
+                    "unitview", MB_OK | MB_ICONERROR);
 }
 
 LRESULT OnMsg(HWND, UINT message, WPARAM, LPARAM, bool*)

@@ -24,6 +24,7 @@
 #include "game/measures/sweep.h"
 #include "game/measures/sweepchart.h"
 #include "support/programrun.h"
+#include "support/smalldisk.h"
 #include "support/runtree.h"
 #include "support/tempfolder.h"
 #include "win32/crt.h"
@@ -397,4 +398,41 @@ TEST_F(VandraRun, ASweepThatCannotWriteItsResultsSaysSoAndFails)
     const SRun run = RunVandra("--sweep=no/such/folder/results --frames=1 --counts=10,20,10", true);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+}
+
+// The sweep's table over an earlier one: a name that is a link is replaced,
+// not written through, and on a full disk the earlier table stays whole and
+// the run says so and fails.
+TEST_F(VandraRun, SweepTableNeverWritesThroughALinkNorLosesTheEarlierTable)
+{
+    const std::string sweep = " --frames=2 --counts=10,10,10";
+    fs::create_directory("out");
+    std::ofstream("outside.csv") << "precious";
+    fs::create_symlink("../outside.csv", "out/linked.csv");
+    const SRun linked = RunVandra("--sweep=out/linked" + sweep);
+    ASSERT_EQ(linked.exitCode, 0) << linked.output;
+    EXPECT_EQ(zet_test::ReadFile("outside.csv"), "precious");
+    EXPECT_FALSE(fs::is_symlink("out/linked.csv"));
+    EXPECT_EQ(zet_test::ReadFile("out/linked.csv").rfind("balls,method,", 0), 0u);
+
+    zet_test::SmallDisk disk(m_Elsewhere.Path() / "full");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    std::ofstream("full/results.csv") << "the earlier table";
+    {
+        // Whatever is left of the disk is taken.
+        std::ofstream filler("full/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    const SRun full = RunVandra("--sweep=full/results" + sweep);
+    EXPECT_EQ(full.exitCode, 1) << full.output;
+    EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
+    EXPECT_EQ(zet_test::ReadFile("full/results.csv"), "the earlier table");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("full"))
+        ++files;
+    EXPECT_EQ(files, 2) << "no partial file is left";
 }

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "misc/ziparchive.h"
 #include "support/tempfolder.h"
 #include "support/ziptestarchive.h"
+#include "win32/filereplace.h"
 
 namespace
 {
@@ -62,6 +64,31 @@ TEST(ZipArchive, ExtractionReplacesLinksInsteadOfWritingThroughThem)
     EXPECT_EQ("outside", zet_test::ReadFile(outer.Path() / "outside.bin"));
     EXPECT_FALSE(std::filesystem::exists("temp.tmp.part"));
     std::filesystem::current_path(outer.Path());
+}
+
+// An archive saved over a name that is a link replaces the link; one that
+// cannot be written whole leaves the earlier archive.
+TEST(ZipArchive, SavesReplaceLinksAndKeepTheEarlierArchiveOnFailure)
+{
+    zet_test::TempFolder folder;
+    std::ofstream("outside.kxu") << "precious";
+    std::filesystem::create_symlink("outside.kxu", "linked.kxu");
+    const std::string item(5000, 'u');
+    ASSERT_TRUE(zet_zip::StoreBytesInNewArchive("linked.kxu", item.data(), item.size(), "1"));
+    EXPECT_FALSE(std::filesystem::is_symlink("linked.kxu"));
+    EXPECT_EQ(zet_test::ReadFile("outside.kxu"), "precious");
+
+    const std::string earlier = zet_test::ReadFile("linked.kxu");
+    win32::replace_testing::SetWriteBudget(40);
+    EXPECT_FALSE(zet_zip::StoreBytesInNewArchive("linked.kxu", item.data(), item.size(), "2"));
+    win32::replace_testing::SetWriteBudget(-1);
+    EXPECT_EQ(zet_test::ReadFile("linked.kxu"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+
+    // Only a regular file is read as an archive.
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(zet_zip::ReadFirstItem("Z:/dev/zero", bytes, 1000));
+    EXPECT_TRUE(zet_zip::ReadFirstItem("linked.kxu", bytes, 10000));
 }
 
 TEST(ZipArchive, MissingOrDamagedArchives)

@@ -3,7 +3,8 @@
 // C: (the run tree), into bin, Media and Terrain, and opens t0001.ss; the
 // water slider is then dragged to its right end. The window is grabbed with
 // xwd after loading and after the drag, and Escape makes the program print
-// what the terrain was left at.
+// what the terrain was left at. A "Laden" of a file that is not there is
+// told on the screen, and the panel stays as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,68 @@ TEST(TerrainEditSample, LoadsTheDefaultTerrainThroughTheDialogAndTheWaterSliderF
     EXPECT_LT(before, total * 6 / 10);
     EXPECT_GT(after, total * 3 / 4);
     EXPECT_GT(after, before + total / 5) << before << " water pixels before";
+}
+
+// Failure-coloured text (red leading green by far) on the message line
+// under the status line.
+int FailurePixels(const XwdImage& image)
+{
+    int count = 0;
+    for (std::uint32_t y = 18; y < 36; ++y)
+        for (std::uint32_t x = 0; x < 700; ++x)
+        {
+            const std::uint32_t p = image.At(x, y);
+            count += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 140 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels of the panel's sliders, their labels and the texture previews that
+// differ (the clicked button keeps the focus, and shows it).
+int PanelChanges(const XwdImage& a, const XwdImage& b)
+{
+    int count = 0;
+    for (std::uint32_t y = 568 + 20; y < 568 + 170; ++y)
+        for (std::uint32_t x = 50 + 110; x < 50 + 410; ++x)
+            count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST(TerrainEditSample, AFailedLoadIsToldOnScreenAndThePanelStays)
+{
+    if (std::system("command -v xvfb-run xdotool xwd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xvfb-run, xdotool and xwd";
+    const fs::path program = TERRAINEDIT_PATH;
+    const fs::path bin = program.parent_path();
+    RunTreeLock lock(bin);
+    ASSERT_TRUE(lock.Held());
+    TempFolder folder;
+    const std::string log = (bin / "logs" / "Zet-Engine.log").string();
+    std::string script = "\"$1\" -constantframetime:0.02 -quitafterframe:1000000 >out.txt 2>&1 &\n"
+                         "pid=$!\n"
+                         "w=$(xdotool search --sync --name 'Zet-Engine: terrainedit' | head -1)\n"
+                         "n=0; while [ \"$(grep -c '^Data loaded' '" +
+                         log +
+                         "' 2>/dev/null)\" -lt 1 ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n"
+                         "sleep 2\nxdotool key --window \"$w\" Pause\nsleep 1\n"
+                         "xwd -silent -id \"$w\" > before.xwd\n";
+    script += Click(50 + 30 + 30, 568 + 30 + 15);              // "Laden"
+    script += Click(kDialogX + 54 + 100, kDialogY + 358 + 17); // the file-name box
+    script += "xdotool type --window \"$w\" nothere.ss\nsleep 0.5\n";
+    script += Click(kDialogX + 351 + 65, kDialogY + 349 + 12); // "Öffnen"
+    script += "sleep 2\nxwd -silent -id \"$w\" > failed.xwd\n"
+              "kill $pid\nwait $pid\nexit 0\n";
+    std::ofstream("failed.sh") << script;
+    const SProgramRun run = RunProgram(
+        "timeout", "120 xvfb-run -a -s '-screen 0 1280x1024x24' sh failed.sh '" + program.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    XwdImage before, failed;
+    ASSERT_TRUE(before.Load("before.xwd")) << before.Error();
+    ASSERT_TRUE(failed.Load("failed.xwd")) << failed.Error();
+    EXPECT_EQ(FailurePixels(before), 0);
+    EXPECT_GT(FailurePixels(failed), 40) << "the failed load is not shown";
+    EXPECT_LT(PanelChanges(before, failed), 50) << "the panel changed";
 }
 
 } // namespace

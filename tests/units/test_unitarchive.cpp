@@ -23,10 +23,10 @@ std::vector<unsigned char> EntryOf(const std::string& archive)
     return bytes;
 }
 
-bool RunWriter(const std::string& out, const std::string& entryName = "4711")
+bool RunWriter(const std::string& out, const std::string& entryName = "4711", const std::string& options = "")
 {
-    const std::string command =
-        std::string("'") + ZET_PYTHON + "' '" + ZET_ARCHIVE_WRITER + "' '" + out + "' '" + entryName + "'";
+    const std::string command = std::string("'") + ZET_PYTHON + "' '" + ZET_ARCHIVE_WRITER + "' '" + out + "' '" +
+                                entryName + "' " + options;
     return std::system(command.c_str()) == 0;
 }
 
@@ -242,4 +242,46 @@ TEST(UnitArchive, FailedSaveKeepsTheOldFileAndLeavesNothingBehind)
     EXPECT_NE(ReadFile("unit.kxu"), before);
 }
 
+} // namespace
+
+namespace
+{
+// Archives of a few hundred kilobytes that name tens of thousands of frames
+// or events: loading them costs a step per frame and per event (a lookup by
+// name per frame or event used to scan everything loaded before it: a
+// minute for these). The test's time limit in CMake is what catches a
+// quadratic load again; the limits past them are refused.
+TEST(UnitArchive, LargeArchivesLoadAndTheirLimitsAreRefused)
+{
+    UnitWorld world;
+    ASSERT_TRUE(RunWriter("frames.kxu", "1", "--frames 64000"));
+    ASSERT_TRUE(RunWriter("events.kxu", "1", "--events 40000"));
+    EXPECT_LT(fs::file_size("frames.kxu"), 20'000u);
+    EXPECT_LT(fs::file_size("events.kxu"), 300'000u);
+
+    int frames = -1;
+    ASSERT_EQ(world->LoadPrototype(&frames, "frames.kxu", RecordNotification), 1);
+    EXPECT_EQ(world->Prototype(&frames)->Layer(0)->Path(0)->FrameCount(), 64000);
+    EXPECT_EQ(CountPoolTextures(), 4096) << "the first ids are taken";
+    world->ReleasePrototype(&frames);
+
+    int events = -1;
+    ASSERT_EQ(world->LoadPrototype(&events, "events.kxu", RecordNotification), 1);
+    const CEventManager& table = world->Prototype(&events)->m_events;
+    EXPECT_EQ(table.GetSize(), 40000);
+    EXPECT_EQ(table.Find("e0"), 0);
+    EXPECT_EQ(table.Find("e39999"), 39999);
+    EXPECT_EQ(table.Find("e40000"), -1);
+    world->ReleasePrototype(&events);
+
+    const int before = CountPoolTextures();
+    for (const std::string& options : {std::string("--frames ") + std::to_string(CUnitFile::kMaxFrames + 1),
+                                       std::string("--events ") + std::to_string(CUnitFile::kMaxEvents + 1)})
+    {
+        ASSERT_TRUE(RunWriter("over.kxu", "1", options));
+        int prototype = -1;
+        EXPECT_EQ(world->LoadPrototype(&prototype, "over.kxu", RecordNotification), 0) << options;
+        EXPECT_EQ(CountPoolTextures(), before) << options;
+    }
+}
 } // namespace

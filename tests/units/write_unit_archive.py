@@ -2,13 +2,17 @@
 """Writes a unit archive from the documented record tables, independently of
 the engine: only zipfile and struct. Usage:
 
-    write_unit_archive.py OUT [ENTRY_NAME]
+    write_unit_archive.py OUT [ENTRY_NAME] [--frames N] [--events N]
 
 The prototype: name "Fixture", 8 directions, mobile; one visible layer
 "body" with one looping path "walk" (0.25 s per frame) of two 4 x 2 frames,
 the first opaque red with a green top-left pixel, the second opaque blue;
 events "walk" (layer 0, path 0, forward, loop, vector (1, 0, 0, 1)) and
 "stand" (layer 0, path 0, hold).
+
+--frames N makes the path N one-pixel frames instead, --events N the events
+N distinct ones: the large archives whose loading must stay linear (they
+compress to a few hundred kilobytes).
 """
 import struct
 import sys
@@ -53,19 +57,30 @@ def event(event_name, event_id, layer_id, path_id, play_mode, loop, vector):
 
 
 def main():
-    out_path = sys.argv[1]
-    entry_name = sys.argv[2] if len(sys.argv) > 2 else "4711"
+    args = sys.argv[1:]
+    options = {}
+    for option in ("--frames", "--events"):
+        if option in args:
+            at = args.index(option)
+            options[option] = int(args[at + 1])
+            del args[at:at + 2]
+    out_path = args[0]
+    entry_name = args[1] if len(args) > 1 else "4711"
     red, green, blue = 0xFFFF0000, 0xFF00FF00, 0xFF0000FF
     first = [green] + [red] * 7
     second = [blue] * 8
     frames = [frame(7, 4, 2, first), frame(8, 4, 2, second)]
+    if "--frames" in options:
+        frames = [frame(7, 1, 1, [red])] * options["--frames"]
     layers = [layer(0, "body", 1, [path(0, "walk", 0.25, frames)])]
     events = [event("walk", 0, 0, 0, 0, 1, (1, 0, 0, 1)), event("stand", 1, 0, 0, 2, 0, (0, 0, 0, 1))]
+    if "--events" in options:
+        events = [event("e%d" % i, i, 0, 0, 2, 0, (0, 0, 0, 1)) for i in range(options["--events"])]
     entry = struct.pack("<ii", len(layers), len(events)) + name("Fixture")
     entry += struct.pack("<iiiB", 8, 3, 0, 1)
     entry += b"".join(layers)
     entry += struct.pack("<i", len(events)) + b"".join(events)
-    with zipfile.ZipFile(out_path, "w", zipfile.ZIP_DEFLATED) as archive:
+    with zipfile.ZipFile(out_path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
         archive.writestr(entry_name, entry)
 
 

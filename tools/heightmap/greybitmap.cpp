@@ -2,23 +2,10 @@
 
 #include "gfx/terrain/greybitmap.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include "win32/filereplace.h"
 
 namespace zet_tools
 {
-namespace
-{
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-} // namespace
-
 bool WriteGreyBitmap(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
                      std::string& error)
 {
@@ -34,15 +21,11 @@ bool WriteGreyBitmap(const std::string& path, int width, int height, const std::
         error = "the image is too large for a bitmap file";
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file)
+    // Beside its name and renamed: a failure leaves an earlier map whole.
+    std::string why;
+    if (!win32::ReplaceFileContents(path, bytes, &why))
     {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fclose(file.release()) != 0)
-    {
-        error = "cannot write " + path;
+        error = "cannot write " + why;
         return false;
     }
     return true;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+
+#include "win32/filereplace.h"
 
 CCanvas::CCanvas(int width, int height, SColour fill)
     : m_nWidth(width), m_nHeight(height), m_Pixels(static_cast<std::size_t>(width * height), fill)
@@ -81,12 +84,32 @@ void MakeFolderOf(const std::string& path)
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
 }
+
+void Collect(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), at, at + size);
+}
+
+// Encoded in memory, then written beside the name and renamed over it.
+bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes, bool encoded)
+{
+    std::string error;
+    if (encoded && win32::ReplaceFileContents(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "canvas: cannot write %s\n", encoded ? error.c_str() : path.c_str());
+    return false;
+}
 } // namespace
 
 bool CCanvas::SavePng(const std::string& path) const
 {
     MakeFolderOf(path);
-    return stbi_write_png(path.c_str(), m_nWidth, m_nHeight, 4, m_Pixels.data(), m_nWidth * 4) != 0;
+    std::vector<std::uint8_t> bytes;
+    const bool encoded = stbi_write_png_to_func(Collect, &bytes, m_nWidth, m_nHeight, 4, m_Pixels.data(),
+                                                m_nWidth * 4) != 0;
+    return Replace(path, bytes, encoded);
 }
 
 bool CCanvas::SaveBmp(const std::string& path) const
@@ -101,5 +124,7 @@ bool CCanvas::SaveBmp(const std::string& path) const
         rgb[i * 3 + 1] = static_cast<std::uint8_t>(c.g * c.a / 255);
         rgb[i * 3 + 2] = static_cast<std::uint8_t>(c.b * c.a / 255);
     }
-    return stbi_write_bmp(path.c_str(), m_nWidth, m_nHeight, 3, rgb.data()) != 0;
+    std::vector<std::uint8_t> bytes;
+    const bool encoded = stbi_write_bmp_to_func(Collect, &bytes, m_nWidth, m_nHeight, 3, rgb.data()) != 0;
+    return Replace(path, bytes, encoded);
 }

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../media/canvas.h"
 #include "dxut/gui/skin.h"
+#include "win32/filereplace.h"
 
 namespace
 {
@@ -248,9 +248,11 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    std::string why;
+    if (win32::ReplaceFileContents(path.string(), bytes, &why))
+        return true;
+    std::fprintf(stderr, "zet_skin: %s\n", why.c_str());
+    return false;
 }
 } // namespace
 

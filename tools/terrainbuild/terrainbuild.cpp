@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generators/zetgenerators.h"
 #include "generatorsdevice.h"
@@ -142,10 +143,10 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
         std::filesystem::create_directories(target.parent_path(), failed);
     if (!std::filesystem::exists(heightMap))
         return Fail("no height map " + heightMap);
-    if (!std::filesystem::exists(target) || !std::filesystem::equivalent(heightMap, target, failed))
-        if (!std::filesystem::copy_file(heightMap, target, std::filesystem::copy_options::overwrite_existing,
-                                        failed))
-            return Fail("cannot copy the height map to " + target.string() + ": " + failed.message());
+    // The map is copied to BASE.bmp in one set with the terrain file, the
+    // page files and the script: a failure anywhere leaves an earlier
+    // terrain of that name whole.
+    const bool copyMap = !std::filesystem::exists(target) || !std::filesystem::equivalent(heightMap, target, failed);
 
     std::string error;
     zet_tools::GeneratorsDevice generators;
@@ -155,6 +156,8 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
 
     zet_terrain::BuildRequest request;
     request.name = EnginePath(base);
+    if (copyMap)
+        request.heightMap = EnginePath(heightMap);
     request.settings.lightDirection = ZetVector(-sun[0], -sun[1], -sun[2]);
     for (int k = 0; k < 3; ++k)
         request.settings.lightColour[k] = colour[k] / 255.0f;
@@ -163,10 +166,6 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
         request.file.lightColour[k] = request.settings.lightColour[k];
     request.generators = haveGenerators ? generators.Get() : nullptr;
     request.progress = Progress;
-    zet_terrain::BuildPhaseTimes times;
-    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built)
-        return Fail(error);
-
     zet_terrain::TerrainScript script;
     script.terrainName = base;
     script.baseTextures = {"Media/Terrain/Sand.png", "Media/Terrain/Grass.png", "Media/Terrain/Rock.png"};
@@ -177,10 +176,12 @@ int BuildTerrain(const std::string& heightMap, const std::string& base, const fl
     script.waterRed = 40.0f;
     script.waterGreen = 90.0f;
     script.waterBlue = 160.0f;
-    const std::string text = zet_terrain::FormatTerrainScript(script);
-    if (!zet_terrain::WriteWholeFile(EnginePath(base + ".ss"),
-                                     std::vector<std::uint8_t>(text.begin(), text.end())))
-        return Fail("cannot write the terrain script " + base + ".ss");
+    request.script = zet_terrain::FormatTerrainScript(script);
+
+    zet_terrain::BuildPhaseTimes times;
+    if (zet_terrain::BuildTerrainFiles(request, nullptr, times, error) != zet_terrain::BuildResult::Built ||
+        !error.empty())
+        return Fail(error);
 
     const struct
     {

@@ -189,9 +189,13 @@ int main(int argc, char** argv)
     }
     // Sprites of every layer share the instance centre (half the body's
     // frame), so the offset puts the shadow's box under the feet.
+    // An instance has one current frame for all its layers, so the shadow
+    // has a frame for every step of the walk; with fewer it would vanish at
+    // the walk's second frame.
     LayerHead(file, 1, "shadow", CVector3D(4, 44, 0), 1);
-    PathHead(file, 0, "shadow", 1.0f, 1);
-    Frame(file, textureId++, Shadow(), kShadowWidth, kShadowHeight);
+    PathHead(file, 0, "shadow", 1.0f, kFramesPerHeading);
+    for (int f = 0; f < kFramesPerHeading; ++f)
+        Frame(file, textureId++, Shadow(), kShadowWidth, kShadowHeight);
 
     const std::int32_t events = 10;
     file.WriteInts(&events, 1);

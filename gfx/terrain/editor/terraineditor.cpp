@@ -1,6 +1,7 @@
 #include "gfx/terrain/editor/terraineditor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 
 #include "gfx/include/zetguimanager.h"
@@ -9,7 +10,11 @@
 #include "gfx/include/zettexturemanager.h"
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
+#include "gfx/terrain/terrainscript.h"
+#include "win32/codepage.h"
+#include "win32/files.h"
 #include "win32/keys.h"
+#include "win32/messagebox.h"
 #include "win32/messages.h"
 
 using zet_terrain::LogLine;
@@ -111,6 +116,29 @@ constexpr SRepeat kRepeats[] = {
     {CZetTerrainEditor::IDC_REPEAT3, CZetTerrainEditor::IDC_REPEAT3_TEXT, L"Repeat Tex3: %i", 2},
 };
 
+// The file dialogs: the button that opens each, its title and its pattern,
+// in the order of the editor's Pending values.
+struct SPicker
+{
+    CZetTerrainEditor::Pending purpose;
+    int button;
+    const wchar_t* title;
+    const wchar_t* pattern;
+};
+constexpr SPicker kPickerTable[] = {
+    {CZetTerrainEditor::Pending::Load, CZetTerrainEditor::IDC_LOAD, L"Terrain laden", L"*.ss"},
+    {CZetTerrainEditor::Pending::Save, CZetTerrainEditor::IDC_SAVE, L"Terrain speichern", L"*.ss"},
+    // The rows' textures are numbered as their repeat sliders' labels.
+    {CZetTerrainEditor::Pending::Texture2, CZetTerrainEditor::IDC_PICK_TEXTURE2, L"Textur 1 w\u00e4hlen", L"*.png"},
+    {CZetTerrainEditor::Pending::Texture0, CZetTerrainEditor::IDC_PICK_TEXTURE0, L"Textur 2 w\u00e4hlen", L"*.png"},
+    {CZetTerrainEditor::Pending::Texture1, CZetTerrainEditor::IDC_PICK_TEXTURE1, L"Textur 3 w\u00e4hlen", L"*.png"},
+    {CZetTerrainEditor::Pending::Preview, CZetTerrainEditor::IDC_PICK_PREVIEW, L"Vorschau w\u00e4hlen", L"*.bmp"},
+};
+static_assert(std::size(kPickerTable) == CZetTerrainEditor::kPickers);
+
+// Where the message line is drawn, under the status line.
+constexpr int kMessageY = 18;
+
 // A chosen file without its extension: the base name of a terrain's files.
 std::wstring BaseName(const std::wstring& path)
 {
@@ -163,8 +191,8 @@ void CZetTerrainEditor::ReleasePanel()
 {
     if (m_openDialog != nullptr)
         m_openDialog->Show(false);
-    m_saveDialog.reset();
-    m_loadDialog.reset();
+    for (auto& picker : m_pickers)
+        picker.reset();
     m_openDialog = nullptr;
     m_pending = Pending::None;
     m_dialog = -1;
@@ -255,10 +283,12 @@ int CZetTerrainEditor::CreatePanel()
         const int x = std::max(0, (m_width - CZetOpenFileDialog::kWidth) / 2);
         const int y = std::max(0, (m_height - kPanelHeight - CZetOpenFileDialog::kHeight) / 2);
         const std::wstring background = zet_terrain::WideFromNarrow(kPanelTexture);
-        m_saveDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain speichern", background.c_str(),
-                                                            x, y, m_saveDrives.data());
-        m_loadDialog = std::make_unique<CZetOpenFileDialog>(dialogs, L"Terrain laden", background.c_str(), x,
-                                                            y, m_loadDrives.data());
+        for (const SPicker& p : kPickerTable)
+        {
+            const auto k = static_cast<std::size_t>(p.purpose);
+            m_pickers[k] =
+                std::make_unique<CZetOpenFileDialog>(dialogs, p.title, background.c_str(), x, y, m_drives[k].data());
+        }
     }
     return 0;
 }
@@ -323,19 +353,16 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
     case IDC_LOAD:
         // Read-write buffers, so that colours and repeats can be edited.
         terrain->SetBufferFlag(0);
-        OpenDialog(m_loadDialog.get(), L"*.ss", Pending::Load);
+        OpenDialog(Pending::Load);
         break;
     case IDC_CREATE:
-        m_scriptLoaded = terrain->LoadScript(kDemoScript, false);
-        terrain->CreateTerrain(ZetVector(10.0f, 10.0f, -10.0f), 255, 255, 255, true, kDemoTerrain);
-        // The panel shows the terrain just built, as after a load.
-        RefreshPanel();
+        CreateDemoTerrain();
         break;
     case IDC_QUIT:
         Activate(false);
         break;
     case IDC_SAVE:
-        OpenDialog(m_saveDialog.get(), L"*.ss", Pending::Save);
+        OpenDialog(Pending::Save);
         break;
     case IDC_WIREFRAME:
         m_device->SetFillMode(0);
@@ -355,16 +382,16 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
         BlendTextures();
         break;
     case IDC_PICK_TEXTURE2:
-        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture2);
+        OpenDialog(Pending::Texture2);
         break;
     case IDC_PICK_TEXTURE0:
-        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture0);
+        OpenDialog(Pending::Texture0);
         break;
     case IDC_PICK_TEXTURE1:
-        OpenDialog(m_loadDialog.get(), L"*.png", Pending::Texture1);
+        OpenDialog(Pending::Texture1);
         break;
     case IDC_PICK_PREVIEW:
-        OpenDialog(m_loadDialog.get(), L"*.bmp", Pending::Preview);
+        OpenDialog(Pending::Preview);
         break;
     case IDC_STRETCH:
     {
@@ -403,8 +430,18 @@ void CZetTerrainEditor::HandleEvent(UINT, int controlId)
     }
 }
 
-void CZetTerrainEditor::OpenDialog(CZetOpenFileDialog* dialog, const wchar_t* pattern, Pending purpose)
+CZetOpenFileDialog* CZetTerrainEditor::GetDialogOf(int controlId) const
 {
+    for (const SPicker& p : kPickerTable)
+        if (p.button == controlId)
+            return m_pickers[static_cast<std::size_t>(p.purpose)].get();
+    return nullptr;
+}
+
+void CZetTerrainEditor::OpenDialog(Pending purpose)
+{
+    const SPicker& picker = kPickerTable[static_cast<std::size_t>(purpose)];
+    CZetOpenFileDialog* dialog = m_pickers[static_cast<std::size_t>(purpose)].get();
     // Without a dialog (no panel yet) the button does nothing; a dialog
     // already open keeps its purpose.
     if (dialog == nullptr || m_openDialog != nullptr)
@@ -412,7 +449,7 @@ void CZetTerrainEditor::OpenDialog(CZetOpenFileDialog* dialog, const wchar_t* pa
     // The dialog's first filter lists the folders; the one after it the files.
     while (dialog->GetFilterCount() > 1)
         dialog->RemoveFilter(1);
-    dialog->AddFilter(pattern);
+    dialog->AddFilter(picker.pattern);
     SetActiveDialog(dialog);
     dialog->Show(true);
     if (!dialog->IsVisible())
@@ -443,13 +480,9 @@ void CZetTerrainEditor::FinishPending()
     std::string path;
     if (!dialog->GetResultPathA(path))
     {
-        LogLine(Log(), "EDITOR: the file's path has no 8-bit form: %s\n",
-                zet_terrain::NarrowFromWide(dialog->GetResultPath()).c_str());
-        if (purpose == Pending::Load)
-        {
-            m_scriptLoaded = false;
-            RefreshPanel();
-        }
+        const std::string shown = zet_terrain::NarrowFromWide(dialog->GetResultPath());
+        LogLine(Log(), "EDITOR: the file's path has no 8-bit form: %s\n", shown.c_str());
+        ShowMessage(shown + ": der Name hat keine 8-Bit-Form, die Datei kann nicht ge\xF6" "ffnet werden", true);
         return;
     }
     switch (purpose)
@@ -475,8 +508,102 @@ void CZetTerrainEditor::LoadScript(const std::string& path)
     IZetTerrainManager* terrain = Terrain();
     if (terrain == nullptr)
         return;
-    m_scriptLoaded = terrain->LoadScript(path.c_str(), true);
+    // A load that fails half-way leaves no terrain at all; what can be
+    // checked first is, so that a missing script or file keeps the terrain
+    // being edited. The panel keeps what it showed, and the screen says why.
+    const std::string failed = "Laden fehlgeschlagen: " + path + ": ";
+    zet_terrain::TerrainScript script;
+    if (!zet_terrain::ReadTerrainScript(zet_terrain::WideFromNarrow(path), script, nullptr))
+    {
+        ShowMessage(failed + "das Skript fehlt oder ist kein Gel\xE4" "ndeskript", true);
+        return;
+    }
+    const std::wstring base = zet_terrain::WideFromNarrow(script.terrainName);
+    std::wstring missing;
+    if (GetFileAttributesW((base + L".MTD").c_str()) == INVALID_FILE_ATTRIBUTES)
+        missing = base + L".MTD";
+    for (int i = 0; i < CZetTerrain::kPagesPerSide && missing.empty(); ++i)
+        for (int j = 0; j < CZetTerrain::kPagesPerSide && missing.empty(); ++j)
+            if (const std::wstring page = zet_terrain::PageFileName(base, i, j, L".MTD");
+                GetFileAttributesW(page.c_str()) == INVALID_FILE_ATTRIBUTES)
+                missing = page;
+    if (!missing.empty())
+    {
+        ShowMessage(failed + "die Gel\xE4" "ndedatei " + zet_terrain::NarrowFromWide(missing) + " fehlt", true);
+        return;
+    }
+    if (!terrain->LoadScript(path.c_str(), true))
+    {
+        ShowMessage(failed + "die Gel\xE4" "ndedaten " + script.terrainName + " sind besch\xE4" "digt (Einzelheiten im Log)",
+                    true);
+        return;
+    }
+    m_scriptLoaded = true;
     RefreshPanel();
+    ShowMessage("Geladen: " + path, false);
+}
+
+void CZetTerrainEditor::ShowMessage(std::string text, bool error)
+{
+    LogLine(Log(), "EDITOR: %s\n", text.c_str());
+    m_message = std::move(text);
+    m_messageIsError = error;
+}
+
+void CZetTerrainEditor::CreateDemoTerrain()
+{
+    IZetTerrainManager* terrain = Terrain();
+    if (terrain == nullptr)
+        return;
+    // The build takes seconds: each step it logs is shown as it comes.
+    auto* own = dynamic_cast<CZetTerrain*>(terrain);
+    m_progressFrames = 0;
+    ShowMessage(std::string("Erstellen: ") + kDemoTerrain + " wird aus " + kDemoScript + " gebaut", false);
+    DrawProgress(nullptr);
+    if (own != nullptr)
+        own->SetBuildProgress([this](const wchar_t* line) { DrawProgress(line); });
+    const auto start = std::chrono::steady_clock::now();
+    m_scriptLoaded = terrain->LoadScript(kDemoScript, false);
+    terrain->CreateTerrain(ZetVector(10.0f, 10.0f, -10.0f), 255, 255, 255, true, kDemoTerrain);
+    if (own != nullptr)
+        own->SetBuildProgress(nullptr);
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    // The panel shows the terrain just built, as after a load.
+    RefreshPanel();
+    if (own != nullptr && !own->IsLoaded())
+        ShowMessage(std::string("Erstellen fehlgeschlagen: ") + kDemoTerrain +
+                        ".bmp fehlt oder ist keine 8-Bit-H\xF6" "henkarte von 4096 x 4096 (Einzelheiten im Log)",
+                    true);
+    else
+        ShowMessage(std::string("Erstellt: ") + kDemoTerrain + " in " + std::to_string(seconds) + " s", false);
+}
+
+void CZetTerrainEditor::DrawProgress(const wchar_t* line)
+{
+    if (m_device == nullptr)
+        return;
+    if (line != nullptr)
+    {
+        std::wstring text = line;
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L' '))
+            text.pop_back();
+        if (text.empty())
+            return;
+        m_message = "Erstellen: " + zet_terrain::NarrowFromWide(text);
+    }
+    IDirect3DDevice9* device = m_device->GetDevice();
+    if (device == nullptr || FAILED(m_device->BeginRendering(true, true, false)))
+        return;
+    m_device->QueueText(0, 0, kMessageY, 0, 1.0f, 1.0f, 0.6f, 1.0f, "%s", m_message.c_str());
+    if (IZetSpriteManager* sprites = m_device->GetSpriteManager(); sprites != nullptr)
+        QueuePanelPicture(*sprites);
+    m_device->Render2D();
+    if (IZetGUIManager* gui = Gui(); gui != nullptr && m_dialog >= 0)
+        gui->RenderDialog(m_dialog, 0.0f);
+    m_device->EndRendering();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    ++m_progressFrames;
 }
 
 void CZetTerrainEditor::RefreshPanel()
@@ -534,12 +661,28 @@ void CZetTerrainEditor::BlendTextures()
     IZetGUIManager* gui = Gui();
     if (terrain == nullptr || gui == nullptr)
         return;
+    // Baking reads the terrain's height map with the generators library:
+    // without either nothing would change, and the user is told why.
+    const std::wstring heightMap = std::wstring(terrain->GetTerrainName()) + L".bmp";
+    if (GetFileAttributesW(heightMap.c_str()) == INVALID_FILE_ATTRIBUTES)
+    {
+        ShowMessage("Blend Textures: die H\xF6" "henkarte " + zet_terrain::NarrowFromWide(heightMap) + " fehlt", true);
+        return;
+    }
+    if (m_host == nullptr || m_host->GetGenerators() == nullptr)
+    {
+        ShowMessage("Blend Textures: die Generatorbibliothek Zet_GEN ist nicht geladen", true);
+        return;
+    }
     const int size = DecimalOrZero(gui->GetEditBoxText(m_dialog, IDC_BLEND_SIZE));
     const int base2 = DecimalOrZero(gui->GetEditBoxText(m_dialog, IDC_BASE2));
     const int base3 = DecimalOrZero(gui->GetEditBoxText(m_dialog, IDC_BASE3));
     terrain->CreateTextures(size, base2, base3, m_host != nullptr ? m_host->GetGenerators() : nullptr);
     // The pages show the textures just baked, not the ones of the last load.
     terrain->SetTextures("", "", "", true);
+    ShowMessage("Blend Textures: die Seitentexturen von " + zet_terrain::NarrowFromWide(terrain->GetTerrainName()) +
+                    " sind neu gebacken",
+                false);
 }
 
 void CZetTerrainEditor::SaveTerrain(const std::wstring& path)
@@ -549,16 +692,30 @@ void CZetTerrainEditor::SaveTerrain(const std::wstring& path)
         return;
     const std::wstring base = BaseName(path);
     auto* own = dynamic_cast<CZetTerrain*>(terrain);
+    const std::string shown = zet_terrain::NarrowFromWide(base);
     if (own == nullptr)
     {
         // Another manager: only the terrain file can be asked of it.
-        terrain->SaveData(base.c_str());
+        if (!terrain->SaveData(base.c_str()))
+            ShowMessage("Speichern fehlgeschlagen: " + shown + ".MTD kann nicht geschrieben werden", true);
         return;
     }
     std::string error;
     if (!own->SaveAs(base, error))
-        LogLine(Log(), "EDITOR: saving the terrain as %s failed: %s\n",
-                zet_terrain::NarrowFromWide(base).c_str(), error.c_str());
+    {
+        LogLine(Log(), "EDITOR: saving the terrain as %s failed: %s
+", shown.c_str(), error.c_str());
+        ShowMessage("Speichern fehlgeschlagen: " + shown + ": " + error, true);
+        // The user pressed "Speichern" and must learn that nothing was saved
+        // (an earlier terrain of the name is left as it was).
+        const std::wstring text = L"The terrain could not be saved as " + base + L":
+" +
+                                  win32::WideFromUtf8(error) + L"
+Earlier files of that name are unchanged.";
+        MessageBoxW(nullptr, text.c_str(), L"Terrain editor", MB_OK | MB_ICONERROR);
+    }
+    else
+        ShowMessage("Gespeichert: " + shown + ".ss", false);
 }
 
 void CZetTerrainEditor::PickTexture(Pending purpose, const std::string& narrow)
@@ -604,6 +761,12 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
                         "FPS: %.2f     SpriteCount:%i      TriangleCount:%d",
                         static_cast<double>(m_device->GetFPS()),
                         sprites != nullptr ? sprites->GetSpriteCount() : 0, m_lastTriangles);
+    if (!m_message.empty())
+    {
+        const float green = m_messageIsError ? 0.45f : 1.0f;
+        m_device->QueueText(0, 0, kMessageY, 0, 1.0f, green, m_messageIsError ? 0.35f : 0.6f, 1.0f, "%s",
+                            m_message.c_str());
+    }
     if (IZetTerrainManager* terrain = Terrain(); terrain != nullptr)
     {
         ZetVector origin(static_cast<float>(m_gridX), static_cast<float>(m_gridY), 0.0f);
@@ -612,13 +775,7 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
     }
     if (sprites != nullptr)
     {
-        // The picture is shared with the file dialogs, whose dark labels want
-        // it light; under the panel's yellow labels it is dimmed. It lies one
-        // step deeper than the previews, which the batch would otherwise draw
-        // first, under it.
-        const D3DXCOLOR dim(0.38f, 0.42f, 0.5f, 1.0f);
-        sprites->AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 1.0f),
-                           m_width, kPanelHeight, &dim, 0);
+        QueuePanelPicture(*sprites);
         if (m_scriptLoaded)
         {
             const int rows[4] = {170, 135, 100, 65};
@@ -633,10 +790,22 @@ void CZetTerrainEditor::RenderFrame(double, float elapsedTime)
     m_device->Render2D();
     if (IZetGUIManager* gui = Gui(); gui != nullptr && m_dialog >= 0)
         gui->RenderDialog(m_dialog, elapsedTime);
-    if (CZetOpenFileDialog* active = GetActiveDialog();
-        active != nullptr && (active == m_saveDialog.get() || active == m_loadDialog.get()))
-        active->Render(elapsedTime);
+    if (CZetOpenFileDialog* active = GetActiveDialog(); active != nullptr)
+        for (const auto& picker : m_pickers)
+            if (picker.get() == active)
+                active->Render(elapsedTime);
     m_device->EndRendering();
+}
+
+void CZetTerrainEditor::QueuePanelPicture(IZetSpriteManager& sprites) const
+{
+    // The picture is shared with the file dialogs, whose dark labels want it
+    // light; under the panel's yellow labels it is dimmed. It lies one step
+    // deeper than the previews, which the batch would otherwise draw first,
+    // under it.
+    const D3DXCOLOR dim(0.38f, 0.42f, 0.5f, 1.0f);
+    sprites.AddSprite(m_panelTexture, ZetVector(0.0f, static_cast<float>(m_height - kPanelHeight), 1.0f), m_width,
+                      kPanelHeight, &dim, 0);
 }
 
 void CZetTerrainEditor::PlaceRightButtons()

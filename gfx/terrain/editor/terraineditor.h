@@ -7,14 +7,18 @@
 // manager's interface. While active, the editor draws the frame: terrain,
 // water, a status line, the panel picture and the panel.
 //
-// Loading, saving and picking textures go through the editor's two file
-// dialogs, which stay open across frames: the button opens one, and the work
-// is done on the first frame after it closed with a chosen file.
+// Loading, saving and picking textures go through the editor's file
+// dialogs, one per button and each with its own title, which stay open
+// across frames: the button opens one, and the work is done on the first
+// frame after it closed with a chosen file. What the buttons did (a load
+// that failed and why, a save, a build's progress) is shown on a line under
+// the status line.
 //
 // Ownership: one editor per process (GetTerrainEditorInstance), destroyed at
 // process exit. The graphics device attaches itself and its host while it
 // lives; the editor borrows both. The panel's dialog and textures belong to
-// the device's GUI and texture managers; the editor owns its two file dialogs and their drive tables.
+// the device's GUI and texture managers; the editor owns its file dialogs
+// and their drive tables.
 // Everything runs on the thread of the device's frame and message callbacks.
 #pragma once
 
@@ -28,6 +32,7 @@
 
 class IZetGFXDevice;
 class IZetGUIManager;
+class IZetSpriteManager;
 class IZetTerrainManager;
 class IZetTextLog;
 
@@ -110,41 +115,54 @@ public:
     int GetLastTriangleCount() const { return m_lastTriangles; }
     int GetPanelTexture() const { return m_panelTexture; }
     const std::array<int, 4>& GetPreviewTextures() const { return m_previews; }
-    // The dialog of "Laden" (and the "..." buttons) and of "Speichern";
-    // null while there is no panel.
-    CZetOpenFileDialog* GetLoadDialog() const { return m_loadDialog.get(); }
-    CZetOpenFileDialog* GetSaveDialog() const { return m_saveDialog.get(); }
+    // The dialog of "Laden", of "Speichern" and of a "..." button (by its
+    // control id); null while there is no panel.
+    CZetOpenFileDialog* GetLoadDialog() const { return m_pickers[static_cast<std::size_t>(Pending::Load)].get(); }
+    CZetOpenFileDialog* GetSaveDialog() const { return m_pickers[static_cast<std::size_t>(Pending::Save)].get(); }
+    CZetOpenFileDialog* GetDialogOf(int controlId) const;
+    // The line under the status line (Windows-1252), and whether it tells of
+    // a failure.
+    const std::string& GetStatusMessage() const { return m_message; }
+    bool IsMessageError() const { return m_messageIsError; }
+    // Frames drawn while "Erstellen" built, to show its progress.
+    int GetProgressFrames() const { return m_progressFrames; }
 
     void HandleEvent(UINT event, int controlId);
     void RenderFrame(double time, float elapsedTime);
 
-private:
-    // What a file dialog was opened for.
+    // What a file dialog is for; the first six index the dialogs.
     enum class Pending
     {
-        None,
         Load,
         Save,
+        Texture2,
         Texture0,
         Texture1,
-        Texture2,
         Preview,
+        None,
     };
+    static constexpr int kPickers = static_cast<int>(Pending::None);
 
+private:
     IZetTerrainManager* Terrain() const;
     IZetGUIManager* Gui() const;
     IZetTextLog* Log() const;
     void SetStaticNumber(int control, const wchar_t* format, int value);
-    void OpenDialog(CZetOpenFileDialog* dialog, const wchar_t* pattern, Pending purpose);
+    void OpenDialog(Pending purpose);
     // Once a frame: a dialog that has closed hands over its file.
     void FinishPending();
     void LoadScript(const std::string& path);
+    void ShowMessage(std::string text, bool error);
+    void CreateDemoTerrain();
+    // One frame of the panel and the message line while a build runs.
+    void DrawProgress(const wchar_t* line);
     void SaveTerrain(const std::wstring& path);
     void PickTexture(Pending purpose, const std::string& path);
     void RefreshPanel();
     void LoadPreviews();
     void BlendTextures();
     void PlaceRightButtons();
+    void QueuePanelPicture(IZetSpriteManager& sprites) const;
 
     IZetGFXDevice* m_device = nullptr;
     zet_terrain::ITerrainEditorHost* m_host = nullptr;
@@ -156,10 +174,8 @@ private:
     int m_gridY = 0;
     bool m_scriptLoaded = false;
     // The drive tables the dialogs fill: one entry per drive letter.
-    std::array<ZetDriveEntry, ZET_MAX_DRIVES> m_saveDrives{};
-    std::array<ZetDriveEntry, ZET_MAX_DRIVES> m_loadDrives{};
-    std::unique_ptr<CZetOpenFileDialog> m_saveDialog;
-    std::unique_ptr<CZetOpenFileDialog> m_loadDialog;
+    std::array<std::array<ZetDriveEntry, ZET_MAX_DRIVES>, kPickers> m_drives{};
+    std::array<std::unique_ptr<CZetOpenFileDialog>, kPickers> m_pickers;
     CZetOpenFileDialog* m_openDialog = nullptr;
     Pending m_pending = Pending::None;
     ZetCallbackFrameRender m_savedFrameRender = nullptr;
@@ -167,6 +183,9 @@ private:
     // The level-of-detail button's state: set after an odd number of presses.
     bool m_lowDetailFlag = false;
     int m_lastTriangles = 0;
+    std::string m_message;
+    bool m_messageIsError = false;
+    int m_progressFrames = 0;
     int m_width = 0;
     int m_height = 0;
 };

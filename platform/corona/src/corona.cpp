@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "win32/crt.h"
+#include "win32/debug.h"
+#include "win32/filereplace.h"
 #include "win32/paths.h"
 
 namespace
@@ -17,12 +19,6 @@ namespace
 // Images of any origin keep to the decoder's side limit: 16384 x 16384 RGBA
 // is already 1 GiB.
 constexpr int kMaxSide = imagedecode::kMaxSide;
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads one pixel as RGBA.
 void Load(corona::PixelFormat format, const std::uint8_t* p, std::uint8_t rgba[4])
@@ -215,18 +211,18 @@ bool CorSaveImage(const char* fileName, corona::FileFormat fileFormat, corona::I
         fileFormat = FormatOfName(fileName);
 
     // Written beside the target and renamed over it once complete, so a
-    // failed save never leaves a damaged picture in place of a good one.
+    // failed save never leaves a damaged picture in place of a good one and
+    // a link of the name is replaced, not written through.
     std::string target;
     if (!win32::ToHostPathA(fileName, target))
         return false;
-    const std::string temporary = target + ".part";
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
+    win32::ReplacementFile file(target);
+    if (file.Stream() == nullptr)
         return false;
     const int w = source->getWidth(), h = source->getHeight();
     const int comp = corona::GetPixelSize(source->getFormat());
     const void* data = source->getPixels();
-    Writer writer{file.get(), false};
+    Writer writer{file.Stream(), false};
     int ok = 0;
     switch (fileFormat)
     {
@@ -246,11 +242,9 @@ bool CorSaveImage(const char* fileName, corona::FileFormat fileFormat, corona::I
         ok = 0;
         break;
     }
-    const bool closed = std::fclose(file.release()) == 0;
-    if (ok == 0 || writer.failed || !closed || std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // The partial file goes with file unless all of it was written.
+    if (ok != 0 && !writer.failed && file.Commit())
+        return true;
+    OutputDebugStringA(("CorSaveImage: " + file.Error() + "\n").c_str());
+    return false;
 }

@@ -11,6 +11,8 @@
 #include "d3dx/texture.h"
 #include "pixelformat.h"
 #include "win32/codepage.h"
+#include "win32/debug.h"
+#include "win32/filereplace.h"
 #include "win32/paths.h"
 
 namespace
@@ -28,11 +30,6 @@ void WriteToFile(void* context, void* data, int size)
         std::fwrite(data, 1, static_cast<std::size_t>(size), writer->file) != std::size_t(size))
         writer->failed = true;
 }
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 HRESULT Save(const std::string& hostPath, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
              const RECT* sourceRect)
@@ -88,12 +85,12 @@ HRESULT Save(const std::string& hostPath, D3DXIMAGE_FILEFORMAT format, IDirect3D
     if (!converted)
         return D3DERR_INVALIDCALL;
 
-    // Written beside the target and renamed over it once complete.
-    const std::string temporary = hostPath + ".part";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
+    // Written beside the target and renamed over it once complete; a link
+    // of the name is replaced, never written through.
+    win32::ReplacementFile file(hostPath);
+    if (file.Stream() == nullptr)
         return D3DERR_INVALIDCALL;
-    Writer writer{file.get(), false};
+    Writer writer{file.Stream(), false};
     int ok = 0;
     switch (format)
     {
@@ -111,13 +108,11 @@ HRESULT Save(const std::string& hostPath, D3DXIMAGE_FILEFORMAT format, IDirect3D
         ok = stbi_write_bmp_to_func(WriteToFile, &writer, width, height, components, bytes.data());
         break;
     }
-    const bool closed = std::fclose(file.release()) == 0;
-    if (ok == 0 || writer.failed || !closed || std::rename(temporary.c_str(), hostPath.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return E_FAIL;
-    }
-    return D3D_OK;
+    // The partial file goes with file unless all of it was written.
+    if (ok != 0 && !writer.failed && file.Commit())
+        return D3D_OK;
+    OutputDebugStringA(("D3DXSaveSurfaceToFile: " + file.Error() + "\n").c_str());
+    return E_FAIL;
 }
 } // namespace
 

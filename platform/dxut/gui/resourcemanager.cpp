@@ -4,8 +4,10 @@
 
 CDXUTDialogResourceManager* DXUTGetGlobalDialogResourceManager()
 {
-    static CDXUTDialogResourceManager manager;
-    return &manager;
+    // Never destroyed: its fonts and textures are released with the device
+    // (OnDestroyDevice); at exit the graphics libraries may be gone already.
+    static auto* manager = new CDXUTDialogResourceManager;
+    return manager;
 }
 
 CDXUTDialogResourceManager::~CDXUTDialogResourceManager()

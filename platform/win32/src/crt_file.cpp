@@ -3,6 +3,8 @@
 
 #include "win32/codepage.h"
 #include "win32/crt.h"
+#include "win32/datafile.h"
+#include "win32/filereplace.h"
 #include "win32/paths.h"
 
 namespace
@@ -16,6 +18,20 @@ std::string HostMode(std::string_view mode)
         if (c != 't')
             out += c;
     return out;
+}
+
+// A plain read ("r", "rb") opens only a regular file. A plain write ("w",
+// "wb": the logs; every data file goes through win32/filereplace.h) never
+// writes through a link: a link in the name's place is replaced. Update and
+// exclusive modes keep the C meaning.
+std::FILE* OpenHost(const std::string& host, const std::string& mode)
+{
+    const bool plain = mode.find_first_of("+x") == std::string::npos;
+    if (plain && mode.starts_with('r'))
+        return win32::OpenDataFile(host);
+    if (plain && mode.starts_with('w'))
+        return win32::OpenLogFile(host);
+    return std::fopen(host.c_str(), mode.c_str());
 }
 
 void SplitPath(std::wstring_view path, std::wstring* drive, std::wstring* dir, std::wstring* fname,
@@ -62,7 +78,7 @@ std::FILE* fopen(const char* path, const char* mode)
     std::string host;
     if (mode == nullptr || !win32::ToHostPathA(path, host))
         return nullptr;
-    return std::fopen(host.c_str(), HostMode(mode).c_str());
+    return OpenHost(host, HostMode(mode));
 }
 
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
@@ -70,7 +86,7 @@ std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
     std::string host;
     if (mode == nullptr || !win32::ToHostPathW(path, host))
         return nullptr;
-    return std::fopen(host.c_str(), HostMode(win32::Utf8FromWide(mode)).c_str());
+    return OpenHost(host, HostMode(win32::Utf8FromWide(mode)));
 }
 
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext)

@@ -61,32 +61,33 @@ protected:
     }
 
     virtual std::vector<std::string> Switches() const { return {"-headless", "-noerrormsgboxes"}; }
-    // ReadBackBuffer reads the default size only.
     virtual int BackBufferWidth() const { return kWidth; }
     virtual int BackBufferHeight() const { return kHeight; }
 
     IDirect3DDevice9* Device() { return m_Zet.GetDevice(); }
 
-    // The back buffer as 0x00RRGGBB words, top row first.
+    // The back buffer as 0x00RRGGBB words, top row first, at the size the
+    // fixture made it.
     std::vector<DWORD> ReadBackBuffer()
     {
         std::vector<DWORD> pixels;
+        const int width = BackBufferWidth(), height = BackBufferHeight();
         IDirect3DSurface9* back = nullptr;
         IDirect3DSurface9* copy = nullptr;
         if (SUCCEEDED(Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) &&
-            SUCCEEDED(Device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+            SUCCEEDED(Device()->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8,
                                                             D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
             SUCCEEDED(Device()->GetRenderTargetData(back, copy)))
         {
             D3DLOCKED_RECT locked{};
             if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
             {
-                pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
-                for (int y = 0; y < kHeight; ++y)
-                    std::memcpy(&pixels[static_cast<std::size_t>(y) * kWidth],
+                pixels.resize(static_cast<std::size_t>(width) * height);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(&pixels[static_cast<std::size_t>(y) * width],
                                 static_cast<const unsigned char*>(locked.pBits) +
                                     static_cast<std::size_t>(y) * locked.Pitch,
-                                kWidth * 4);
+                                static_cast<std::size_t>(width) * 4);
                 copy->UnlockRect();
             }
         }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 #include "terrainmaps.h"
 
@@ -162,4 +163,31 @@ TEST(TerrainBuildTool, SeededRecipeGivesTheSameMapEveryTime)
     ASSERT_GT(a.size(), 4096u * 4096u);
     EXPECT_TRUE(a == zet_test::ReadFile("b.bmp"));
     EXPECT_FALSE(a == zet_test::ReadFile("c.bmp"));
+}
+
+// A height map written over an earlier one: on a full disk the tool fails
+// with the reason and the earlier map stays whole; a name that is a link is
+// replaced, never written through.
+TEST(TerrainBuildTool, AFullDiskOrALinkNeverCostsTheEarlierMap)
+{
+    zet_test::TempFolder folder;
+    std::ofstream("outside.bmp") << "precious";
+    std::filesystem::create_symlink("outside.bmp", "linked.bmp");
+    ASSERT_EQ(RunTool("--recipe 16 linked.bmp --seed 7"), 0) << zet_test::ReadFile("tool.out");
+    EXPECT_EQ(zet_test::ReadFile("outside.bmp"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink("linked.bmp"));
+    EXPECT_GT(std::filesystem::file_size("linked.bmp"), 4096u * 4096u);
+
+    // Room for one map and a half.
+    zet_test::SmallDisk disk(folder.Path() / "small", 4096u * 4096u * 3 / 2);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    ASSERT_EQ(RunTool("--recipe 16 small/map.bmp --seed 7"), 0) << zet_test::ReadFile("tool.out");
+    const std::string earlier = zet_test::ReadFile("small/map.bmp");
+    EXPECT_EQ(RunTool("--recipe 16 small/map.bmp --seed 8"), 1);
+    const std::string out = zet_test::ReadFile("tool.out");
+    EXPECT_NE(out.find("small/map.bmp"), std::string::npos) << out;
+    EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
+    EXPECT_TRUE(zet_test::ReadFile("small/map.bmp") == earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("small"), std::filesystem::directory_iterator()), 1);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "corona/corona.h"
@@ -49,7 +50,13 @@ public:
     void GetFrustum(ZetPlane* planes) override { ZetExtractFrustum(m_view, m_zet.GetProjectionMatrix(), planes); }
     int ActivateVShader(int index) override { return m_inner.ActivateVShader(index); }
     int ActivatePShader(int index) override { return m_inner.ActivatePShader(index); }
-    int LoadTexture(const std::wstring& file, bool keepSize) override { return m_inner.LoadTexture(file, keepSize); }
+    int LoadTexture(const std::wstring& file, bool keepSize) override
+    {
+        ++m_loads[file];
+        return m_inner.LoadTexture(file, keepSize);
+    }
+    // How often each file was asked for.
+    std::map<std::wstring, int> m_loads;
     int ReloadTexture(int id, const std::wstring& file) override { return m_inner.ReloadTexture(id, file); }
     IDirect3DTexture9* GetTexture(int id) override { return m_inner.GetTexture(id); }
     void AddSprite(int id, float x, float y, int width, int height, const D3DXCOLOR& colour) override
@@ -162,6 +169,24 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
     Frame(100, 100);
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
+}
+
+// No water frames, no texture sets: the ground is drawn, and nothing of the
+// base textures (nor of what was bound before) shows on it.
+TEST_F(TerrainDisplay, WithoutWaterFramesTheGroundIsDrawnUntextured)
+{
+    Load(0);
+    ASSERT_TRUE(m_terrain->IsLoaded());
+    EXPECT_TRUE(m_terrain->GetDisplay()->GetTextureSets(0).empty());
+    EXPECT_TRUE(m_terrain->GetDisplay()->GetTextureSets(15).empty());
+    EXPECT_GT(Frame(100, 100), 0);
+    const DWORD ground = Pixel(128, 64);
+    EXPECT_LT(Green(ground), Lit(200) / 2) << std::hex << ground;
+    EXPECT_EQ(Red(ground), Blue(ground)) << std::hex << ground;
+    // The water has nothing to cycle through and still draws.
+    m_terrain->SetWaterLevel(250.0f);
+    Frame(100, 100, true);
+    EXPECT_NE(Pixel(128, 64), ground) << std::hex << ground;
 }
 
 TEST_F(TerrainDisplay, PageTexturesDoNotRepeatAcrossThePageBorders)
@@ -362,6 +387,28 @@ TEST_F(TerrainDisplay, AMissingPageFailsTheLoadAtThatPage)
     EXPECT_NE(m_terrain->GetPage(1, 1), nullptr);
     EXPECT_EQ(m_terrain->GetPage(1, 2), nullptr);
     EXPECT_GT(m_terrain->GetDisplay()->GetBufferBytes(), 0u);
+}
+
+// A device named as base texture and water frames: refused at once (it
+// used to be read to the 2 GiB limit), and asked for once in the load, not
+// once per page and frame.
+TEST_F(TerrainDisplay, ATextureThatFailsIsRefusedAtOnceAndNotReadAgain)
+{
+    WriteSyntheticTerrain(4);
+    std::FILE* out = std::fopen("syn.ss", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("Zet Script syn x 0 y 0 z 0 h 1 s 1 a Z:/dev/zero b b1.png c b2.png n 4 w Z:/dev/zero "
+               "w Z:/dev/zero w Z:/dev/zero w Z:/dev/zero ft 1000 a 128 r 255 g 255 b 0",
+               out);
+    std::fclose(out);
+    ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
+    EXPECT_EQ(m_host->m_loads[L"Z:/dev/zero"], 1);
+    EXPECT_EQ(m_host->m_loads[L"b1.png"], 1);
+    const auto& sets = m_terrain->GetDisplay()->GetTextureSets(0);
+    ASSERT_EQ(sets.size(), 4u);
+    EXPECT_LT(sets[0].base[0], 0);
+    EXPECT_GE(sets[0].base[1], 0);
+    EXPECT_LT(sets[3].water, 0);
 }
 
 TEST(TerrainGrid, GapsAreFilledByLinearSteps)

@@ -6,6 +6,7 @@
 // terrain from the default terrain's height map.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -268,6 +269,8 @@ TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
 
     // "Laden" with syn.ss: the terrain is loaded and the panel shows it.
     ClickPanel(30 + 30, 30 + 15);
+    EXPECT_EQ(std::wstring(m_gui->GetStaticText(GetActiveDialog()->GetDialogId(), CZetOpenFileDialog::IDC_TITLE_STATIC)),
+              L"Terrain laden");
     ChooseInDialog("syn.ss");
     ASSERT_TRUE(m_editor->IsScriptLoaded());
     EXPECT_TRUE(m_terrain->IsLoaded());
@@ -281,17 +284,28 @@ TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
         EXPECT_GE(m_editor->GetPreviewTextures()[k], 0) << "base texture preview " << k;
     EXPECT_EQ(m_Zet.GetMsgProcCallback(), &TerrainEditor::HostMessage);
 
-    // Tuned, then saved under a new name through "Speichern".
+    // Tuned, then saved under a new name through "Speichern" (the terrain's
+    // height map is copied byte for byte, whatever it holds).
+    std::ofstream("syn.bmp", std::ios::binary) << std::string(2000, 'h');
     MoveSlider(120, 115, 80, 0, 255, 40, 43);
     MoveSlider(220, 45, 80, 0, 255, 1, 3);
     ClickPanel(30 + 30, 100 + 15);
     ASSERT_EQ(GetActiveDialog(), m_editor->GetSaveDialog());
+    EXPECT_EQ(std::wstring(m_gui->GetStaticText(GetActiveDialog()->GetDialogId(), CZetOpenFileDialog::IDC_TITLE_STATIC)),
+              L"Terrain speichern");
     ChooseInDialog("neu");
-    for (const char* file : {"neu.ss", "neu.MTD", "neu00.MTD", "neu33.MTD", "neu00.png", "neu33.png"})
+    // The height map goes along: "Blend Textures" bakes from it.
+    for (const char* file : {"neu.ss", "neu.MTD", "neu00.MTD", "neu33.MTD", "neu00.png", "neu33.png", "neu.bmp"})
         EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(fs::file_size("neu.bmp"), fs::file_size("syn.bmp"));
+    EXPECT_FALSE(m_editor->IsMessageError());
+    EXPECT_NE(m_editor->GetStatusMessage().find("neu.ss"), std::string::npos) << m_editor->GetStatusMessage();
 
-    // Changed again, then the saved terrain loaded: it comes back as saved.
+    // Changed again, then the saved terrain loaded: it comes back as saved,
+    // the repeat sliders at the levels its vertices carry.
     MoveSlider(120, 115, 80, 0, 255, 43, 50);
+    MoveSlider(220, 45, 80, 0, 255, 3, 6);
+    ASSERT_EQ(m_terrain->GetTexStageLevel(3).u, 6);
     ClickPanel(30 + 30, 30 + 15);
     ChooseInDialog("neu.ss");
     ASSERT_TRUE(m_editor->IsScriptLoaded());
@@ -300,8 +314,73 @@ TEST_F(TerrainEditor, LoadAndSaveRoundTripThroughTheFileDialogs)
     const zet_terrain::TerrainVertex& v = m_terrain->GetPage(2, 1)->vertices[7];
     EXPECT_FLOAT_EQ(v.tex[3][0], 3.0f * v.tex[0][0])
         << "the page files keep the repeats they were saved with";
+    EXPECT_EQ(m_terrain->GetTexStageLevel(3).u, 3);
+    EXPECT_EQ(m_gui->GetSliderValue(d, 207), 3);
+    EXPECT_EQ(StaticText(313), L"Repeat Tex1: 3");
     const std::wstring name = m_terrain->GetTerrainName();
     EXPECT_EQ(name, L"Z:\\" + Typed("neu"));
+}
+
+// Text of the message line in the failure colour (red leading green by far)
+// in the rows under the status line.
+int MessagePixels(const std::vector<DWORD>& screen)
+{
+    int count = 0;
+    for (int y = 18; y < 36 && !screen.empty(); ++y)
+        for (int x = 0; x < 700; ++x)
+        {
+            const DWORD p = screen[static_cast<std::size_t>(y) * kScreenWidth + x];
+            count += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 140 ? 1 : 0;
+        }
+    return count;
+}
+
+// A "Laden" that fails, whether the script is no script or its terrain's
+// data are missing, says so on the screen and leaves the terrain, the
+// panel, its previews and the message callback as they were.
+TEST_F(TerrainEditor, AFailedLoadSaysSoOnScreenAndKeepsThePanel)
+{
+    // The editor writes in the first font, which a program makes first.
+    int font = -1;
+    ASSERT_EQ(m_Zet.CreateFont(15, 0, 700, false, L"Arial", &font), ZET_OK);
+    ASSERT_EQ(font, 0);
+    ClickPanel(30 + 30, 30 + 15);
+    ChooseInDialog("syn.ss");
+    ASSERT_TRUE(m_editor->IsScriptLoaded());
+    const int d = m_editor->GetDialog();
+    const std::array<int, 4> previews = m_editor->GetPreviewTextures();
+    Frame();
+    EXPECT_EQ(MessagePixels(ReadBackBuffer()), 0) << "a load that worked is no failure";
+
+    std::ofstream("junk.ss") << "nothing of a terrain script\n";
+    std::ofstream("gone.ss") << "Zet Script gone x 0 y 0 z 0 h 1 s 3 a b0.png b b1.png c b2.png n 1 w w0.png "
+                                "ft 1000 a 128 r 255 g 255 b 0";
+    for (const char* file : {"junk.ss", "gone.ss", "missing.ss"})
+    {
+        ClickPanel(30 + 30, 30 + 15);
+        ChooseInDialog(file);
+        EXPECT_TRUE(m_editor->IsMessageError()) << file;
+        EXPECT_NE(m_editor->GetStatusMessage().find(file), std::string::npos) << m_editor->GetStatusMessage();
+        EXPECT_EQ(m_gui->GetSliderValue(d, 204), 1) << file;
+        EXPECT_EQ(m_gui->GetSliderValue(d, 206), 40) << file;
+        EXPECT_EQ(StaticText(312), L"Water Level: 40") << file;
+        EXPECT_EQ(m_editor->GetPreviewTextures(), previews) << file;
+        EXPECT_EQ(m_Zet.GetMsgProcCallback(), &TerrainEditor::HostMessage);
+        EXPECT_TRUE(m_terrain->IsLoaded()) << file;
+        EXPECT_STREQ(m_terrain->GetTerrainName(), L"syn") << file;
+        Frame();
+        const std::vector<DWORD> screen = ReadBackBuffer();
+        ASSERT_EQ(screen.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+        EXPECT_GT(MessagePixels(screen), 20) << file << ": the failure is drawn";
+    }
+    // Of a script that was read, the message names the file it is missing.
+    ClickPanel(30 + 30, 30 + 15);
+    ChooseInDialog("gone.ss");
+    EXPECT_NE(m_editor->GetStatusMessage().find("gone.MTD"), std::string::npos) << m_editor->GetStatusMessage();
+    std::ofstream("gone.MTD") << "short";
+    ClickPanel(30 + 30, 30 + 15);
+    ChooseInDialog("gone.ss");
+    EXPECT_NE(m_editor->GetStatusMessage().find("gone00.MTD"), std::string::npos) << m_editor->GetStatusMessage();
 }
 
 TEST_F(TerrainEditor, SavingRefusesWhatAScriptCannotLoad)
@@ -330,21 +409,28 @@ TEST_F(TerrainEditor, TheDotButtonsPickTheBaseTextureOfTheirRow)
     ASSERT_TRUE(m_terrain->LoadScript("syn.ss", true));
     WritePng("grey.png", 8, 8, 0xFF808080u);
     // Rows of base textures 2, 0 and 1, as their previews.
+    // Each opens a dialog of its own, titled for its row.
     struct Case
     {
         int y;
+        int button;
+        const wchar_t* title;
         std::function<const wchar_t*(CZetTerrain&)> name;
     };
     const Case cases[] = {
-        {30, [](CZetTerrain& t) { return t.GetTextureName2(); }},
-        {65, [](CZetTerrain& t) { return t.GetTextureName0(); }},
-        {100, [](CZetTerrain& t) { return t.GetTextureName1(); }},
+        {30, 109, L"Textur 1 w\u00e4hlen", [](CZetTerrain& t) { return t.GetTextureName2(); }},
+        {65, 110, L"Textur 2 w\u00e4hlen", [](CZetTerrain& t) { return t.GetTextureName0(); }},
+        {100, 111, L"Textur 3 w\u00e4hlen", [](CZetTerrain& t) { return t.GetTextureName1(); }},
     };
     for (const Case& c : cases)
     {
         const std::wstring before = c.name(*m_terrain);
         ClickPanel(360 + 15, c.y + 15);
-        ASSERT_EQ(GetActiveDialog(), m_editor->GetLoadDialog());
+        ASSERT_NE(GetActiveDialog(), nullptr);
+        ASSERT_EQ(GetActiveDialog(), m_editor->GetDialogOf(c.button));
+        EXPECT_EQ(std::wstring(m_gui->GetStaticText(GetActiveDialog()->GetDialogId(),
+                                                    CZetOpenFileDialog::IDC_TITLE_STATIC)),
+                  std::wstring(c.title));
         ChooseInDialog("grey.png");
         EXPECT_EQ(std::wstring(c.name(*m_terrain)), L"Z:\\" + Typed("grey.png")) << c.y;
         EXPECT_NE(before, c.name(*m_terrain));
@@ -365,6 +451,16 @@ TEST_F(TerrainEditor, ResizeMovesThePanelAndItsRightColumn)
     EXPECT_EQ(mode, static_cast<DWORD>(D3DFILL_WIREFRAME));
 }
 
+TEST_F(TerrainEditor, ErstellenWithoutItsHeightMapSaysSo)
+{
+    fs::copy_file(ZET_DEMO_SCRIPT, "Media/Terrain.ss");
+    ClickPanel(30 + 30, 65 + 15);
+    EXPECT_FALSE(m_terrain->IsLoaded());
+    EXPECT_TRUE(m_editor->IsMessageError());
+    EXPECT_NE(m_editor->GetStatusMessage().find("Media/Terrain0006/t0006.bmp"), std::string::npos)
+        << m_editor->GetStatusMessage();
+}
+
 TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBakesItsPages)
 {
     fs::copy_file(ZET_DEMO_HEIGHT_MAP, "Media/Terrain0006/t0006.bmp");
@@ -376,6 +472,12 @@ TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBake
                              "Media/Terrain0006/t000633.MTD", "Media/Terrain0006/t000633.bmp"})
         EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_EQ(m_gui->GetSliderValue(m_editor->GetDialog(), 204), 2) << "the panel shows the script's stretch";
+    // The build drew frames as it went, each with the step it had reached,
+    // and says at the end what it made.
+    EXPECT_GT(m_editor->GetProgressFrames(), 10);
+    EXPECT_FALSE(m_editor->IsMessageError());
+    EXPECT_NE(m_editor->GetStatusMessage().find("Erstellt: Media/Terrain0006/t0006"), std::string::npos)
+        << m_editor->GetStatusMessage();
     Frame();
     Frame();
     EXPECT_GT(m_editor->GetLastTriangleCount(), 0);
@@ -393,6 +495,13 @@ TEST_F(TerrainEditor, ErstellenBuildsTheDemonstrationTerrainAndBlendTexturesBake
     ClickPanel(400 + 60, 135 + 15);
     for (const char* file : {"Media/Terrain0006/t000600.png", "Media/Terrain0006/t000633.png"})
         EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_FALSE(m_editor->IsMessageError()) << m_editor->GetStatusMessage();
+
+    // Without its height map nothing can be baked, and the user is told.
+    fs::remove("Media/Terrain0006/t0006.bmp");
+    ClickPanel(400 + 60, 135 + 15);
+    EXPECT_TRUE(m_editor->IsMessageError());
+    EXPECT_NE(m_editor->GetStatusMessage().find("t0006.bmp"), std::string::npos) << m_editor->GetStatusMessage();
 }
 
 } // namespace

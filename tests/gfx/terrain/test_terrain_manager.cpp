@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "gfx/terrain/terrain.h"
@@ -140,4 +141,36 @@ TEST(TerrainManager, SettersKeepTheirLimits)
     EXPECT_EQ(terrain.GetGrid()->cellWidth, 25);
     EXPECT_EQ(terrain.GetGrid()->bandHigh, 130);
     EXPECT_FALSE(terrain.LoadScript("missing.ss", false));
+}
+
+// Another library reads the grid record by its declared layout: six ints,
+// the cell pointer, then the band. Read here as raw bytes, as such a caller
+// compiled on its own would.
+TEST(TerrainManager, TheGridRecordHasTheInterfaceLayout)
+{
+    zet_test::RecordingLog log;
+    CZetTerrain terrain(&log, nullptr);
+    IZetTerrainManager& manager = terrain;
+    manager.SetGrid(90, 140, 32, 16);
+    manager.BuildGrid();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(manager.GetGrid());
+    const auto field = [bytes](std::size_t offset) {
+        int value = 0;
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return value;
+    };
+    EXPECT_EQ(field(0), 4096);
+    EXPECT_EQ(field(8), 32);
+    EXPECT_EQ(field(12), 16);
+    EXPECT_EQ(field(16), 4096 / 32);
+    EXPECT_EQ(field(20), 4096 / 16);
+    int* cells = nullptr;
+    std::memcpy(&cells, bytes + 24, sizeof cells);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells[0], -1) << "nothing loaded: every cell unknown";
+    EXPECT_EQ(field(24 + sizeof(int*)), 90);
+    EXPECT_EQ(field(28 + sizeof(int*)), 140);
+    // A new cell size drops the cells until the grid is built again.
+    manager.SetGrid(100, 130, 25, 18);
+    EXPECT_EQ(manager.GetGrid()->cellHeights, nullptr);
 }

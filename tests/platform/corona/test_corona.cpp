@@ -6,6 +6,7 @@
 
 #include "corona/corona.h"
 #include "support/tempfolder.h"
+#include "win32/filereplace.h"
 
 namespace
 {
@@ -66,4 +67,25 @@ TEST(Corona, BadFilesAreRefused)
     EXPECT_EQ(CorCreateImageWithPixels(0, 5, corona::PF_R8G8B8A8, nullptr), nullptr);
     std::unique_ptr<corona::Image> image(CorCreateImage(1, 1, corona::PF_R8G8B8A8));
     EXPECT_FALSE(CorSaveImage("no/such/folder/x.png", corona::FF_PNG, image.get()));
+}
+
+// A picture saved over a name that is a link replaces the link; one that
+// cannot be written whole (the disk fills) leaves the earlier picture.
+TEST(Corona, SavesReplaceLinksAndKeepTheEarlierPictureOnFailure)
+{
+    zet_test::TempFolder folder;
+    std::unique_ptr<corona::Image> image(CorCreateImageWithPixels(2, 2, corona::PF_R8G8B8A8, kPixels));
+    std::ofstream("outside.png") << "precious";
+    std::filesystem::create_symlink("outside.png", "linked.png");
+    ASSERT_TRUE(CorSaveImage("linked.png", corona::FF_PNG, image.get()));
+    EXPECT_FALSE(std::filesystem::is_symlink("linked.png"));
+    EXPECT_EQ(zet_test::ReadFile("outside.png"), "precious");
+    EXPECT_TRUE(Open("linked.png"));
+
+    const std::string earlier = zet_test::ReadFile("linked.png");
+    win32::replace_testing::SetWriteBudget(10);
+    EXPECT_FALSE(CorSaveImage("linked.png", corona::FF_BMP, image.get()));
+    win32::replace_testing::SetWriteBudget(-1);
+    EXPECT_EQ(zet_test::ReadFile("linked.png"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
 }
