@@ -703,15 +703,12 @@ void CZetTerrainEditor::SaveTerrain(const std::wstring& path)
     std::string error;
     if (!own->SaveAs(base, error))
     {
-        LogLine(Log(), "EDITOR: saving the terrain as %s failed: %s
-", shown.c_str(), error.c_str());
+        LogLine(Log(), "EDITOR: saving the terrain as %s failed: %s\n", shown.c_str(), error.c_str());
         ShowMessage("Speichern fehlgeschlagen: " + shown + ": " + error, true);
         // The user pressed "Speichern" and must learn that nothing was saved
         // (an earlier terrain of the name is left as it was).
-        const std::wstring text = L"The terrain could not be saved as " + base + L":
-" +
-                                  win32::WideFromUtf8(error) + L"
-Earlier files of that name are unchanged.";
+        const std::wstring text = L"The terrain could not be saved as " + base + L":\n" +
+                                  win32::WideFromUtf8(error) + L"\nEarlier files of that name are unchanged.";
         MessageBoxW(nullptr, text.c_str(), L"Terrain editor", MB_OK | MB_ICONERROR);
     }
     else
