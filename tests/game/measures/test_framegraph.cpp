@@ -220,11 +220,11 @@ TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
             picture.AddFrame(time, 1000 + (frame * 37) % 900);
         }
     };
-    const auto compare = [&](ESweepMethod method, const char* when)
+    const auto compare = [&](const char* methodKey, const char* when)
     {
         CRecordingSprites barSprites, pictureSprites;
-        bars.Draw(barSprites, device, kTexture, 0, 1024, 768, method);
-        picture.Draw(pictureSprites, device, kTexture, 0, 1024, 768, method);
+        bars.Draw(barSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
+        picture.Draw(pictureSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
         // The frame's sides, then the picture as one sprite over the box.
         ASSERT_EQ(pictureSprites.bars.size(), 5u) << when;
         const SBar& sprite = pictureSprites.bars.back();
@@ -246,20 +246,20 @@ TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
         EXPECT_EQ(differing, 0) << when;
     };
     add(1, 90.0);
-    compare(ESweepMethod::Clustering, "one frame");
+    compare("rdc", "one frame");
     add(120, 90.0);
-    compare(ESweepMethod::Clustering, "filling");
+    compare("rdc", "filling");
     add(1, 90.0);
-    compare(ESweepMethod::Clustering, "a frame more");
+    compare("rdc", "a frame more");
     add(250, 90.0);
-    compare(ESweepMethod::Clustering, "full, the oldest dropping out");
+    compare("rdc", "full, the oldest dropping out");
     add(1, 90.0);
-    compare(ESweepMethod::Clustering, "one dropped");
+    compare("rdc", "one dropped");
     add(3, 400.0);
-    compare(ESweepMethod::Clustering, "the scale grown");
+    compare("rdc", "the scale grown");
     add(1, 400.0);
-    compare(ESweepMethod::BruteForce, "the method switched");
+    compare("brute_force", "the method switched");
     const int updates = textures.updates;
-    compare(ESweepMethod::BruteForce, "nothing new");
+    compare("brute_force", "nothing new");
     EXPECT_EQ(textures.updates, updates); // an unchanged picture is not sent again
 }

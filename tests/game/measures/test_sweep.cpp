@@ -167,7 +167,7 @@ TEST(Sweep, RunsMoveTheBallsAsTheGameDoes)
         bool FindsPairs() const override { return true; }
         std::span<const SBallPair> GetTouchingPairs() const override { return grid->GetTouchingPairs(); }
     };
-    const SBroadPhaseMethod readOnly{"read only", "read_only", {}, nullptr, false,
+    const SBroadPhaseMethod readOnly{"read only", "read_only", {}, nullptr, 0, false,
                                      []() -> std::unique_ptr<IBroadPhasePass> { return std::make_unique<SReadOnly>(); }};
     const SSweepRow yardstick = RunSweepCase(settings, 200, readOnly);
     EXPECT_EQ(yardstick.method, &readOnly);
