@@ -44,7 +44,10 @@ void RunPass(benchmark::State& state, bool bruteForce)
     {
         for (CBall_Object* ball : active)
             ball->m_bCollided = false;
-        pass.CollisionPass(active, COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce);
+        if (bruteForce)
+            pass.TestAllPairs(active);
+        else
+            pass.CollisionPass(active, COLLISION_AXIS_X, COLLISION_AXIS_Y);
         pairTests += pass.GetPairTests();
         benchmark::ClobberMemory();
     }

@@ -11,20 +11,34 @@
 // "DemoGraph/500" and "DemoGraph/100", headless with the live graph shown,
 // whose "graph_share" is their extra processor time per frame over Demo's.
 //
+// When the peer engine's program is built (bench_peer2d), "DemoVsPeer/500"
+// and "DemoVsPeer/100" run the windowed demo and the peer's same frame (balls,
+// the text lines, a panel of 4 controls) in alternating rounds and report
+// "fps_ratio" (ours over the peer's frame rate) and "cpu_ratio" (the peer's
+// processor time per frame over ours; above 1 is better), each the median of
+// the rounds, with the spread as min..max.
+//
 // Each demo measurement runs the program twice, for a short and a long number
 // of frames, and takes the difference, so start-up, device creation and
-// shutdown drop out. "cpu_ms/frame" is the processor time of the program's
+// shutdown drop out. "peak_MiB" is the program's peak resident memory, and
+// DemoWindowed's "headless_memory_ratio" is Demo/500's over its own (at most
+// 1 is the aim). "cpu_ms/frame" is the processor time of the program's
 // threads per frame (the rasteriser's included): on a shared machine it holds
 // steadier than the frame rate. ZET_BENCH_VANDRA names another Vandra to
 // measure (say, the run tree of an older build) in place of this build's.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rawglquads.h"
 
@@ -34,6 +48,9 @@ constexpr int kShortRun = 30;
 constexpr int kLongRun = 530;
 
 double g_FloorFps = 0.0;
+// Peak memory of Demo/500 headless and in a window.
+double g_HeadlessPeakMiB = 0.0;
+double g_WindowedPeakMiB = 0.0;
 // Demo's processor time per frame by ball count, for DemoGraph's share.
 double g_DemoCpuMs[501] = {};
 // The video driver the user chose, if any: the floor sets the offscreen one
@@ -47,19 +64,37 @@ const char* VandraPath()
     return path != nullptr && *path != '\0' ? path : VANDRA_PATH;
 }
 
-double ChildCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 struct Run
 {
     double seconds = -1.0; // wall clock, negative on failure
     double cpuSeconds = 0.0;
+    double peakMiB = 0.0; // the program's peak resident memory
 };
+
+// Runs a shell command and times it; the processor time and peak memory
+// are those of the one program the command starts.
+Run TimedCommand(const std::string& command)
+{
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return Run{};
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return Run{};
+    const auto end = std::chrono::steady_clock::now();
+    Run run;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    {
+        run.seconds = std::chrono::duration<double>(end - start).count();
+        run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    return run;
+}
 
 Run TimedRun(int balls, int frames, bool windowed, bool graph)
 {
@@ -70,18 +105,69 @@ Run TimedRun(int balls, int frames, bool windowed, bool graph)
                                 " -width:1024 -height:768 -balls:" + std::to_string(balls) +
                                 " -quitafterframe:" + std::to_string(frames) + (graph ? " -graph" : "") +
                                 " >/dev/null 2>&1";
-    const double cpuBefore = ChildCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    Run run;
-    if (status == 0)
-    {
-        run.seconds = std::chrono::duration<double>(end - start).count();
-        run.cpuSeconds = ChildCpuSeconds() - cpuBefore;
-    }
-    return run;
+    return TimedCommand(command);
 }
+
+#ifdef PEER2D_PATH
+Run TimedPeerRun(int balls, int frames)
+{
+    const std::string environment =
+        g_UserChoseVideoDriver ? "env SDL_VIDEODRIVER='" + g_UserVideoDriver + "' " : "env -u SDL_VIDEODRIVER ";
+    const std::string command = environment + "'" PEER2D_PATH "' --demo --texture '" PEER2D_BALL "' --balls " +
+                                std::to_string(balls) + " --frames " + std::to_string(frames) + " >/dev/null 2>&1";
+    return TimedCommand(command);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Ours and the peer's in turns, each as the difference of a short and a long
+// run (so start-up drops out); a round's ratios come from its own pair.
+void DemoVsPeer(benchmark::State& state)
+{
+    const int balls = static_cast<int>(state.range(0));
+    std::vector<double> fpsRatios, cpuRatios, ourFps, peerFps, ourCpu, peerCpu;
+    for (auto _ : state)
+    {
+        const Run ourShort = TimedRun(balls, kShortRun, true, false);
+        const Run ourLong = TimedRun(balls, kLongRun, true, false);
+        // The peer's frame count excludes its 20 warm-up frames, as ours
+        // excludes start-up by the difference.
+        const Run peerShort = TimedPeerRun(balls, kShortRun);
+        const Run peerLong = TimedPeerRun(balls, kLongRun);
+        if (ourShort.seconds < 0.0 || ourLong.seconds < 0.0)
+            return state.SkipWithError("Vandra did not run in a window");
+        if (peerShort.seconds < 0.0 || peerLong.seconds < 0.0)
+            return state.SkipWithError("the peer's program did not run");
+        const double frames = kLongRun - kShortRun;
+        const double ours = ourLong.seconds - ourShort.seconds;
+        const double peer = peerLong.seconds - peerShort.seconds;
+        state.SetIterationTime(ours);
+        const double oursCpu = (ourLong.cpuSeconds - ourShort.cpuSeconds) / frames;
+        const double peersCpu = (peerLong.cpuSeconds - peerShort.cpuSeconds) / frames;
+        ourFps.push_back(frames / ours);
+        peerFps.push_back(frames / peer);
+        ourCpu.push_back(oursCpu * 1000.0);
+        peerCpu.push_back(peersCpu * 1000.0);
+        fpsRatios.push_back(peer / ours);
+        cpuRatios.push_back(peersCpu / oursCpu);
+    }
+    state.counters["fps"] = Median(ourFps);
+    state.counters["peer_fps"] = Median(peerFps);
+    state.counters["cpu_ms/frame"] = Median(ourCpu);
+    state.counters["peer_cpu_ms"] = Median(peerCpu);
+    state.counters["fps_ratio"] = Median(fpsRatios);
+    state.counters["fps_ratio_min"] = *std::min_element(fpsRatios.begin(), fpsRatios.end());
+    state.counters["fps_ratio_max"] = *std::max_element(fpsRatios.begin(), fpsRatios.end());
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["cpu_ratio_min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu_ratio_max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+}
+#endif
 
 void RawGLFloor(benchmark::State& state)
 {
@@ -105,10 +191,12 @@ void DemoFrames(benchmark::State& state, bool windowed, bool graph)
     double frames = 0.0;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    double peakMiB = 0.0;
     for (auto _ : state)
     {
         const Run shortRun = TimedRun(balls, kShortRun, windowed, graph);
         const Run longRun = TimedRun(balls, kLongRun, windowed, graph);
+        peakMiB = std::max(peakMiB, longRun.peakMiB);
         if (shortRun.seconds < 0.0 || longRun.seconds < 0.0)
             return state.SkipWithError("Vandra did not run");
         const double elapsed = longRun.seconds - shortRun.seconds;
@@ -122,6 +210,11 @@ void DemoFrames(benchmark::State& state, bool windowed, bool graph)
     state.counters["ms/frame"] = seconds * 1000.0 / frames;
     state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / frames;
     state.counters["balls"] = balls;
+    state.counters["peak_MiB"] = peakMiB;
+    if (!graph && balls == 500)
+        (windowed ? g_WindowedPeakMiB : g_HeadlessPeakMiB) = peakMiB;
+    if (windowed && g_HeadlessPeakMiB > 0.0 && peakMiB > 0.0)
+        state.counters["headless_memory_ratio"] = g_HeadlessPeakMiB / peakMiB;
     if (g_FloorFps > 0.0)
         state.counters["of_floor"] = fps / g_FloorFps;
     const double cpuMs = cpuSeconds * 1000.0 / frames;
@@ -152,11 +245,21 @@ int main(int argc, char** argv)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
+    {
         benchmark::RegisterBenchmark("DemoWindowed", DemoFrames, true, false)
             ->Arg(500)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+#ifdef PEER2D_PATH
+        benchmark::RegisterBenchmark("DemoVsPeer", DemoVsPeer)
+            ->Arg(500)
+            ->Arg(100)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
     benchmark::RegisterBenchmark("DemoGraph", DemoFrames, false, true)
         ->Arg(500)
         ->Arg(100)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dxut/dxut.h"
 #include "game/balls/ballfield.h"
@@ -37,6 +38,7 @@ struct SEngine
     bool ready = false;
     int ballTexture = -1;
     int graphTexture = -1;
+    int graphPicture = -1; // the graph's history, as the game keeps it
     D3DXMATRIX projection{};
     D3DXMATRIX view{};
 };
@@ -60,6 +62,8 @@ SEngine& Engine()
     engine.ballTexture = textures->LoadTexture(ball.c_str(), nullptr, 1.0f, nullptr, 1, nullptr, 0.0f, 0.0f, 1);
     const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     engine.graphTexture = textures->CreateTextureFromPixels(white, 2, 2);
+    const std::vector<DWORD> clear(static_cast<std::size_t>(CFrameGraph::kFrames) * CFrameGraph::kHeight, 0u);
+    engine.graphPicture = textures->CreateTextureFromPixels(clear.data(), CFrameGraph::kFrames, CFrameGraph::kHeight);
     engine.ready = engine.ballTexture >= 0 && engine.graphTexture >= 0;
     return engine;
 }
@@ -74,6 +78,7 @@ void RunFrames(benchmark::State& state, bool withGraph)
     CreateGameLayout(field, balls);
     CFrameGraph graph;
     graph.SetVisible(withGraph);
+    graph.SetPicture(GetTexturePoolInstance(), engine.graphPicture);
     CRecordingGFXDevice textOnly;
     CZetSpriteManager& sprites = *GetSpriteManagerInstance();
     IDirect3DDevice9* device = DXUTGetD3DDevice();
@@ -103,8 +108,8 @@ void RunFrames(benchmark::State& state, bool withGraph)
         if (withGraph)
         {
             graph.AddFrame(static_cast<double>(field.GetLastPassTicks()) * microsecondsPerTick,
-                           field.GetCollisionPass().GetPairTests());
-            graph.Draw(sprites, textOnly, engine.graphTexture, 0, kWidth, kHeight, ESweepMethod::Clustering);
+                           field.GetLastPairTests());
+            graph.Draw(sprites, textOnly, engine.graphTexture, 0, kWidth, kHeight, DefaultBroadPhaseMethod());
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);

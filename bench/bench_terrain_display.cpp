@@ -103,6 +103,7 @@ void BM_TerrainView(benchmark::State& state)
 void BM_TerrainCulling(benchmark::State& state)
 {
     static zet_terrain::PageFileData pages[16];
+    static zet_terrain::PageBounds bounds[16];
     static bool loaded = false;
     if (!loaded)
     {
@@ -114,6 +115,8 @@ void BM_TerrainCulling(benchmark::State& state)
                     state.SkipWithError("the default terrain is not built");
                     return;
                 }
+        for (int k = 0; k < 16; ++k)
+            bounds[k] = zet_terrain::CTerrainDisplay::ComputeBounds(pages[k], zet_terrain::BuildPageSkirts(pages[k]));
         loaded = true;
     }
     const Camera& camera = kCameras[state.range(0)];
@@ -131,8 +134,8 @@ void BM_TerrainCulling(benchmark::State& state)
     {
         zet_terrain::RenderCounts counts;
         visible = 0;
-        for (const zet_terrain::PageFileData& page : pages)
-            visible += zet_terrain::CTerrainDisplay::CountVisiblePatches(page, settings, frustum, counts);
+        for (int k = 0; k < 16; ++k)
+            visible += zet_terrain::CTerrainDisplay::CountVisiblePatches(pages[k], bounds[k], settings, frustum, counts);
         benchmark::DoNotOptimize(visible);
     }
     state.counters["visible patches"] = visible;

@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -76,6 +78,9 @@ struct SBenchDevice
     void (*finish)() = nullptr;
 };
 
+// Units1000's frame rate, for the peer's ratio.
+double g_UnitsFps = 0.0;
+
 int Quiet(int, int, int, int, void*)
 {
     return 0;
@@ -109,6 +114,7 @@ void UnitsFrame(benchmark::State& state)
     CSprite& sprite = *GetUnitSprite();
     const float elapsed = 1.0f / 60.0f;
     long frames = 0, warmAllocations = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         manager.MoveInstances(elapsed, 1);
@@ -130,9 +136,44 @@ void UnitsFrame(benchmark::State& state)
             warmAllocations = CountedAllocations();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    g_UnitsFps = static_cast<double>(frames) /
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["allocs/frame"] =
         frames > 5 ? static_cast<double>(CountedAllocations() - warmAllocations) / static_cast<double>(frames - 5) : 0.0;
 }
+
+#ifdef PEER2D_PATH
+// The peer engine's 1000 units: its program draws the same 2000 sprites from
+// one atlas in one batch, in a window of its own (the peer has no headless
+// mode), and says how long its frames took. "fps" is the peer's;
+// "units_ratio" is Units1000's frame rate over it.
+void PeerAtlasBatch(benchmark::State& state)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return state.SkipWithError("the peer needs a display (run under xvfb-run)");
+    double frames = 0.0, seconds = 0.0, cpuSeconds = 0.0;
+    for (auto _ : state)
+    {
+        FILE* pipe = popen("'" PEER2D_PATH "' --atlas --frames 40 2>/dev/null", "r");
+        if (pipe == nullptr)
+            return state.SkipWithError("the peer's program did not start");
+        int f = 0;
+        double s = 0.0, c = 0.0;
+        const int fields = std::fscanf(pipe, "frames=%d seconds=%lf cpu_seconds=%lf", &f, &s, &c);
+        if (pclose(pipe) != 0 || fields != 3 || f <= 0)
+            return state.SkipWithError("the peer's program failed");
+        state.SetIterationTime(s / f);
+        frames += f;
+        seconds += s;
+        cpuSeconds += c;
+    }
+    state.counters["fps"] = frames / seconds;
+    state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / frames;
+    if (g_UnitsFps > 0.0)
+        state.counters["units_ratio"] = g_UnitsFps / (frames / seconds);
+}
+#endif
 
 // A 64-frame archive of 64 x 64 frames, written once per run.
 std::filesystem::path MakeArchive(CUnitManager& manager, IDirect3DDevice9* device)
@@ -235,6 +276,9 @@ void LoadLargeArchive(benchmark::State& state)
 } // namespace
 
 BENCHMARK(UnitsFrame)->Name("Units1000")->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+#ifdef PEER2D_PATH
+BENCHMARK(PeerAtlasBatch)->Name("PeerAtlas2000")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
+#endif
 BENCHMARK(LoadArchive)->Name("Load64FrameArchive")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadLargeArchive)
     ->Name("LoadFramesAndEvents")

@@ -57,7 +57,29 @@ void CGame::SetSwitches(const SGameSwitches& switches)
 {
     m_Switches = switches;
     m_pBalls = std::make_unique<CBallField>(switches.field);
+    if (switches.method != nullptr)
+        m_pBalls->SetMethod(*switches.method);
     m_FrameGraph.SetVisible(switches.showGraph);
+}
+
+const SBroadPhaseMethod* MethodOfButton(int controlId)
+{
+    for (const SBroadPhaseMethod& method : BroadPhaseMethods())
+        if (method.panelLabel != nullptr && method.panelControl == controlId)
+            return &method;
+    return nullptr;
+}
+
+void CGame::SelectMethod(const SBroadPhaseMethod& method)
+{
+    if (FAILED(m_pBalls->SetMethod(method)))
+        return;
+    IZetGUIManager* gui = m_pGFXDevice != nullptr ? m_pGFXDevice->GetGUIManager() : nullptr;
+    if (gui == nullptr)
+        return;
+    for (const SBroadPhaseMethod& row : BroadPhaseMethods())
+        if (row.panelLabel != nullptr)
+            gui->SetRadioButtonChecked(m_nDialog, row.panelControl, &row == &method, false);
 }
 
 void CGame::SetSweepChart(SSweepChart chart, std::string pngPath)
@@ -148,10 +170,16 @@ bool CGame::CallKxDevice()
             gui->SetSize(m_nDialog, m_nBackBufferWidth, m_nBackBufferHeight);
             gui->SetLocation(m_nDialog, 0, 0);
             gui->SetCallback(m_nDialog, &CGame::OnGUIEvent);
-            gui->AddRadioButton(m_nDialog, IDC_BRUTE_FORCE, kAlgorithmGroup, L" brute force", 10, 10, 200, 20,
-                                false, 0, false);
-            gui->AddRadioButton(m_nDialog, IDC_RDC, kAlgorithmGroup, L" recursive dimensional clustering", 10,
-                                30, 200, 20, true, 0, false);
+            // The methods with a panel label, one under the other.
+            int y = 10;
+            for (const SBroadPhaseMethod& method : BroadPhaseMethods())
+            {
+                if (method.panelLabel == nullptr)
+                    continue;
+                gui->AddRadioButton(m_nDialog, method.panelControl, kAlgorithmGroup, method.panelLabel, 10, y,
+                                    200, 20, &method == &m_pBalls->GetMethod(), 0, false);
+                y += 20;
+            }
             gui->AddSlider(m_nDialog, IDC_BALL_COUNT, 400, 10, 200, 20, SGameSwitches::kMinBallCount,
                            SGameSwitches::kMaxBallCount, m_Switches.BallSliderStart(), false);
             gui->AddCheckBox(m_nDialog, IDC_BALLS_VISIBLE, L"B\u00E4lle sichtbar", 700, 10, 300, 20, true, 0,

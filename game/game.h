@@ -35,15 +35,17 @@ class IZetGFXDevice;
 class IZetPHDevice;
 class IZetWSNDevice;
 
-// GUI control ids of the game's dialog.
+// GUI control ids of the game's dialog. The methods' radio buttons take the
+// ids their rows in the method table give (10010 and 10020).
 enum EGameControl
 {
-    IDC_BRUTE_FORCE = 10010,
-    IDC_RDC = 10020,
     IDC_BALL_COUNT = 10030,
     IDC_BALLS_VISIBLE = 10040,
 };
 constexpr UINT kAlgorithmGroup = 10000;
+
+// The method of a radio button (null for any other control).
+const SBroadPhaseMethod* MethodOfButton(int controlId);
 
 class CGame
 {
@@ -84,6 +86,10 @@ public:
     static void OnMouse(bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta, int x,
                         int y);
     static void OnGUIEvent(UINT event, int controlId);
+
+    // Makes method the one the balls run, and checks its radio button when
+    // the panel has one (clearing the others when it has none).
+    void SelectMethod(const SBroadPhaseMethod& method);
 
     // Game set-up at every device creation: GUI dialog, flock, balls and the
     // unit-manager device's Init. False when Init failed.

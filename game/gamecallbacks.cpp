@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "game/cursorset.h"
 #include "game/game.h"
@@ -78,6 +79,10 @@ HRESULT CGame::OnDeviceCreated(int /*width*/, int /*height*/)
     {
         const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
         game.m_nGraphTexture = textures->CreateTextureFromPixels(white, 2, 2);
+        // The graph's history as a picture it updates a column a frame.
+        const std::vector<DWORD> clear(static_cast<std::size_t>(CFrameGraph::kFrames) * CFrameGraph::kHeight, 0u);
+        game.m_FrameGraph.SetPicture(
+            textures, textures->CreateTextureFromPixels(clear.data(), CFrameGraph::kFrames, CFrameGraph::kHeight));
     }
     return 0;
 }
@@ -126,6 +131,8 @@ void CGame::OnDeviceDestroyed()
     CGame& game = Get();
     if (game.m_pKXDevice != nullptr)
         game.m_pKXDevice->ReleaseDeviceObjects();
+    // The graph's picture goes with the device's textures.
+    game.m_FrameGraph.SetPicture(nullptr, -1);
 }
 
 void CGame::OnFrameMove(double /*time*/, float elapsedTime)
@@ -168,12 +175,10 @@ void CGame::CollisionFrame()
     // The graph records while hidden, so it shows a full history the moment
     // it is toggled on.
     m_FrameGraph.AddFrame(static_cast<double>(m_pBalls->GetLastPassTicks()) * m_dMicrosecondsPerTick,
-                          m_pBalls->GetCollisionPass().GetPairTests());
+                          m_pBalls->GetLastPairTests());
     if (sprites != nullptr && m_nGraphTexture >= 0)
         m_FrameGraph.Draw(*sprites, *m_pGFXDevice, m_nGraphTexture, m_nBoldFont, m_nBackBufferWidth,
-                          m_nBackBufferHeight,
-                          m_pBalls->GetAlgorithm() == COLLISION_BRUTE_FORCE ? ESweepMethod::BruteForce
-                                                                             : ESweepMethod::Clustering);
+                          m_nBackBufferHeight, m_pBalls->GetMethod());
 }
 
 void CGame::OnFrameRender(double time, float elapsedTime)
@@ -335,6 +340,9 @@ LRESULT CGame::OnMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case 'G':
         game.m_FrameGraph.Toggle();
         break;
+    case 'M':
+        game.SelectMethod(NextDrivingMethod(game.m_pBalls->GetMethod()));
+        break;
     case VK_LEFT:
         flock.ChangeMemberValue(SFlockMember::kLastIndex, 1.0f);
         break;
@@ -385,16 +393,14 @@ void CGame::OnGUIEvent(UINT /*event*/, int controlId)
     IZetGUIManager* gui = game.m_pGFXDevice != nullptr ? game.m_pGFXDevice->GetGUIManager() : nullptr;
     if (gui == nullptr)
         return;
+    if (const SBroadPhaseMethod* method = MethodOfButton(controlId); method != nullptr)
+    {
+        if (gui->GetRadioButtonChecked(game.m_nDialog, controlId))
+            game.m_pBalls->SetMethod(*method);
+        return;
+    }
     switch (controlId)
     {
-    case IDC_BRUTE_FORCE:
-        if (gui->GetRadioButtonChecked(game.m_nDialog, IDC_BRUTE_FORCE))
-            game.m_pBalls->SetAlgorithm(COLLISION_BRUTE_FORCE);
-        break;
-    case IDC_RDC:
-        if (gui->GetRadioButtonChecked(game.m_nDialog, IDC_RDC))
-            game.m_pBalls->SetAlgorithm(COLLISION_RDC);
-        break;
     case IDC_BALL_COUNT:
         game.m_pGFXDevice->Pause(true, true);
         game.m_pBalls->SetBallCount(gui->GetSliderValue(game.m_nDialog, IDC_BALL_COUNT));

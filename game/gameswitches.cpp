@@ -1,10 +1,13 @@
 #include "game/gameswitches.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -88,9 +91,30 @@ void ParseLongSwitch(std::string_view token, SGameSwitches& switches)
     }
     else if (name == "with-sap")
     {
-        if (hasValue)
-            return Refuse(token, "takes no value");
-        sweep.withSortAndSweep = true;
+        // Sort and sweep is a method of its own now, measured by every sweep.
+        Refuse(token, "every sweep measures sort and sweep now (choose methods with --methods=)");
+    }
+    else if (name == "methods")
+    {
+        // Keys separated by commas, each named once; all or nothing.
+        std::vector<const SBroadPhaseMethod*> methods;
+        std::string_view rest = value;
+        while (hasValue)
+        {
+            const std::size_t comma = rest.find(',');
+            const SBroadPhaseMethod* method = FindBroadPhaseMethod(rest.substr(0, comma));
+            if (method == nullptr || std::find(methods.begin(), methods.end(), method) != methods.end())
+                break;
+            methods.push_back(method);
+            if (comma == std::string_view::npos)
+            {
+                sweep.methods = std::move(methods);
+                return;
+            }
+            rest = rest.substr(comma + 1);
+        }
+        const std::string why = "needs method names separated by commas, each once, from: " + BroadPhaseMethodKeys();
+        Refuse(token, why.c_str());
     }
     else if (name == "frames")
     {
@@ -171,6 +195,14 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
         }
         else if (EqualsIgnoringCase(name, "graph") && !hasValue)
             switches.showGraph = true;
+        else if (EqualsIgnoringCase(name, "method"))
+        {
+            const SBroadPhaseMethod* method = FindBroadPhaseMethod(value);
+            if (method != nullptr && method->drivesSimulation)
+                switches.method = method;
+            else
+                std::fprintf(stderr, "Vandra: -method needs one of %s; ignored\n", BroadPhaseMethodKeys().c_str());
+        }
         else if (EqualsIgnoringCase(name, "field"))
         {
             int size[2] = {};
@@ -185,18 +217,28 @@ SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay)
     return switches;
 }
 
-const char* GameSwitchesHelp()
+std::string GameSwitchesHelp()
 {
+    std::string methods;
+    for (const SBroadPhaseMethod& method : BroadPhaseMethods())
+    {
+        char line[128];
+        std::snprintf(line, sizeof(line), "               %-16s %s%s\n", method.key, method.name,
+                      method.drivesSimulation ? "" : " (sweeps only)");
+        methods += line;
+    }
     return "Vandra, the collision test bed. Its own switches:\n"
            "  -balls:N   start with N active balls (10 to 500, default 100)\n"
            "  -field:W,H the field the balls move in (default 1000,700; 100 to 100000 each)\n"
            "  -graph     show the live graph of pass time and pair tests from the start\n"
-           "  --sweep[=OUT]  measure instead of playing: every ball count with both methods,\n"
+           "  -method:NAME  the broad-phase method to start with (default rdc), one of:\n" +
+           methods +
+           "  --sweep[=OUT]  measure instead of playing: every ball count with every method,\n"
            "                 headless; writes OUT.csv and the chart OUT.png (OUT: sweep)\n"
            "  --frames=N     frames per count in a sweep (default 300)\n"
            "  --frame-time=S constant frame time of a sweep in seconds (default 1/60)\n"
-           "  --counts=FIRST,LAST,STEP  the ball counts of a sweep (default 10,500,10)\n"
-           "  --with-sap     add the sort-and-sweep yardstick to a sweep\n"
+           "  --counts=FIRST,LAST,STEP  the ball counts of a sweep (default 10,500,10; up to 10000)\n"
+           "  --methods=A,B  the methods a sweep measures, by the names above (default all)\n"
            "Headless without a valid -quitafterframe:N it runs three seconds, writes a screenshot\n"
            "and ends.\n"
            "\n"
@@ -208,5 +250,6 @@ const char* GameSwitchesHelp()
            "  keypad 1, Alt+Enter    windowed and full screen\n"
            "  keypad 0               the settings dialog (window size, full screen, vertical sync)\n"
            "  G                      shows or hides the live graph\n"
+           "  M                      switches to the next broad-phase method\n"
            "  arrows, F1 to F8       tune the flock; the primary mouse button retargets it\n\n";
 }

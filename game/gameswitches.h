@@ -33,13 +33,16 @@ struct SGameSwitches
     bool help = false;
     // -graph: the live graph shows from the start (G toggles it).
     bool showGraph = false;
+    // -method:NAME, the broad-phase method the game starts with (a key of
+    // the method table that drives the simulation); null keeps the default.
+    const SBroadPhaseMethod* method = nullptr;
     // -field:W,H, the field the balls move in (interactive runs and sweeps).
     SBallFieldSize field;
 
     // --sweep[=OUT]: measure instead of playing; OUT.csv and OUT.png, OUT
     // as given (relative to the folder the program was started from).
-    // --frames=N, --frame-time=S, --counts=FIRST,LAST,STEP and --with-sap
-    // shape the sweep; -field its field.
+    // --frames=N, --frame-time=S, --counts=FIRST,LAST,STEP and
+    // --methods=KEY,KEY shape the sweep; -field its field.
     bool sweep = false;
     std::string sweepOut = "sweep";
     SSweepSettings sweepSettings;
@@ -63,4 +66,4 @@ struct SGameSwitches
 SGameSwitches ParseGameSwitches(const char* commandLine, bool noDisplay);
 
 // The lines --help adds for the game's switches.
-const char* GameSwitchesHelp();
+std::string GameSwitchesHelp();

@@ -18,14 +18,14 @@ namespace
 constexpr int kChartWidth = 1024;
 constexpr int kChartHeight = 768;
 
-void ShowProgress(int done, int total, int balls, ESweepMethod method)
+void ShowProgress(int done, int total, int balls, const SBroadPhaseMethod& method)
 {
     // On a terminal one line is rewritten in place; into a file or pipe a
-    // line per count keeps the log readable.
+    // line per run keeps the log readable.
     if (isatty(STDERR_FILENO) != 0)
-        std::fprintf(stderr, "\rSweep %3d/%d: %4d balls, %-15s", done + 1, total, balls, SweepMethodName(method));
-    else if (method == ESweepMethod::BruteForce)
-        std::fprintf(stderr, "Sweep %d/%d: %d balls\n", done + 1, total, balls);
+        std::fprintf(stderr, "\rSweep %3d/%d: %4d balls, %-15s", done + 1, total, balls, method.name);
+    else
+        std::fprintf(stderr, "Sweep %d/%d: %d balls, %s\n", done + 1, total, balls, method.name);
     std::fflush(stderr);
 }
 } // namespace

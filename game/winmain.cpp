@@ -42,7 +42,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
 
     const SGameSwitches switches = ParseGameSwitches(commandLine, win32::IsHeadless());
     if (switches.help)
-        std::fputs(GameSwitchesHelp(), stdout);
+        std::fputs(GameSwitchesHelp().c_str(), stdout);
     else if (switches.sweep)
         return RunSweepCommand(instance, switches, startFolder);
 

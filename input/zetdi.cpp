@@ -9,11 +9,6 @@ namespace
 constexpr int kButtonKeys[CZetDI::kMouseButtons] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1,
                                                     VK_XBUTTON2};
 
-bool Down(int virtualKey)
-{
-    return virtualKey != 0 && GetAsyncKeyState(virtualKey) < 0;
-}
-
 } // namespace
 
 CZetDI::CZetDI(HMODULE module) : m_Module(module) {}
@@ -43,10 +38,17 @@ HRESULT CZetDI::Update()
 {
     if (m_Window == nullptr)
         return 2;
+    // One snapshot of every key: asking key by key would read the whole
+    // keyboard once per key, every frame.
+    BYTE states[256] = {};
+    if (!GetKeyboardState(states))
+        return 2;
+    const auto down = [&](int virtualKey)
+    { return virtualKey > 0 && virtualKey < 256 && (states[virtualKey] & 0x80) != 0; };
     for (int code = 0; code < static_cast<int>(m_Keys.size()); ++code)
-        m_Keys[static_cast<std::size_t>(code)] = Down(VirtualKeyOfKeyboardCode(code));
+        m_Keys[static_cast<std::size_t>(code)] = down(VirtualKeyOfKeyboardCode(code));
     for (int button = 0; button < kMouseButtons; ++button)
-        m_Buttons[static_cast<std::size_t>(button)] = Down(kButtonKeys[button]);
+        m_Buttons[static_cast<std::size_t>(button)] = down(kButtonKeys[button]);
     return 0;
 }
 

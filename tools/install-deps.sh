@@ -20,12 +20,14 @@ runtime_packages=(
 )
 
 # Developing: tests (GoogleTest, a virtual X server and real X input),
-# benchmarks and their yardsticks, fuzzing (clang and libFuzzer), formatting,
+# benchmarks and their yardsticks (Box2D's broad phase for the test bed's),
+# fuzzing (clang and libFuzzer), formatting,
 # and the Debian package (dpkg-shlibdeps and file).
 dev_packages=(
   git python3 clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libnoise-dev
+  libirrlicht-dev libbox2d-dev
   xvfb xauth xdotool x11-apps mesa-utils
   clang libclang-rt-14-dev
   dpkg-dev file

@@ -23,6 +23,7 @@ struct SHello
     int dialog = -1; // GUI dialog id
     int tint = 0;    // index into kTints, advanced by the button
     float x = 100.0f;
+    float speed = 120.0f; // pixels per second, negative to the left
 };
 SHello g_hello;
 
@@ -53,9 +54,11 @@ HRESULT OnCreated(CZetHost& host, int width, int height)
 
 void OnMove(CZetHost& host, double, float elapsed)
 {
-    g_hello.x += 120.0f * elapsed; // pixels per second, wrapping at the right edge
-    if (g_hello.x > host.Width())
-        g_hello.x = -128.0f;
+    // Back and forth between the window's edges.
+    g_hello.x += g_hello.speed * elapsed;
+    if ((g_hello.x < 40.0f && g_hello.speed < 0.0f) ||
+        (g_hello.x > host.Width() - 168.0f && g_hello.speed > 0.0f))
+        g_hello.speed = -g_hello.speed;
 }
 
 void OnRender(CZetHost& host, double, float elapsed)
@@ -75,7 +78,8 @@ LRESULT OnMessage(CZetHost& host, HWND window, UINT message, WPARAM wParam, LPAR
                   bool* noFurtherProcessing)
 {
     IZetGUIManager* gui = host.Device() != nullptr ? host.Device()->GetGUIManager() : nullptr;
-    if (gui != nullptr && gui->MsgProc(g_hello.dialog, window, message, wParam, lParam))
+    if (gui != nullptr && gui->MsgProc(g_hello.dialog, window, message, wParam, lParam) &&
+        noFurtherProcessing != nullptr)
         *noFurtherProcessing = true;
     return 0;
 }

@@ -67,3 +67,9 @@ public:
     // already marked by the running pass is listed twice.
     std::uint32_t m_nPassMark = 0;
 };
+
+// A fresh mark for a pass that looks for balls listed twice. Every pass draws
+// from this one counter, so no pass takes another's mark for its own;
+// wrapping around only risks a list being taken for one with repeats, which
+// every pass then handles the exact slow way.
+std::uint32_t NextBallPassMark();

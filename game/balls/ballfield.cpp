@@ -32,7 +32,37 @@ float DrawSpeed(int random, double minimum, double range)
 }
 } // namespace
 
-CBallField::CBallField(const SBallFieldSize& field) : m_field(field) {}
+CBallField::CBallField(const SBallFieldSize& field) : m_field(field)
+{
+    m_pMethod = &DefaultBroadPhaseMethod();
+    m_pPass = PassFor(*m_pMethod);
+}
+
+IBroadPhasePass* CBallField::PassFor(const SBroadPhaseMethod& method)
+{
+    for (const auto& [kept, pass] : m_passes)
+        if (kept == &method)
+            return pass.get();
+    std::unique_ptr<IBroadPhasePass> pass = method.create();
+    IBroadPhasePass* const made = pass.get();
+    if (made == nullptr)
+        return nullptr;
+    (void)made->Reserve(m_allBalls.GetSize());
+    m_passes.emplace_back(&method, std::move(pass));
+    return made;
+}
+
+HRESULT CBallField::SetMethod(const SBroadPhaseMethod& method)
+{
+    if (!method.drivesSimulation || method.create == nullptr)
+        return E_INVALIDARG;
+    IBroadPhasePass* const pass = PassFor(method);
+    if (pass == nullptr)
+        return E_OUTOFMEMORY;
+    m_pPass = pass;
+    m_pMethod = &method;
+    return S_OK;
+}
 
 CBallField::~CBallField()
 {
@@ -57,8 +87,9 @@ HRESULT CBallField::CreateBalls(int activeCount, int ballsToCreate)
 
     if (const HRESULT hr = m_allBalls.Reserve(ballsToCreate); FAILED(hr))
         return hr;
-    if (const HRESULT hr = m_pass.Reserve(ballsToCreate); FAILED(hr))
-        return hr;
+    for (const auto& kept : m_passes)
+        if (const HRESULT hr = kept.second->Reserve(ballsToCreate); FAILED(hr))
+            return hr;
     for (int i = 0; i < ballsToCreate; ++i)
     {
         auto* ball = new CBall_Object; // its reference is the list's
@@ -116,11 +147,10 @@ HRESULT CBallField::CollisionFrame(int& collisionsThisFrame)
 
 HRESULT CBallField::CollisionFrame(int& collisionsThisFrame, BallVisitor afterBall, void* context)
 {
-    const bool bruteForce = m_nAlgorithm == COLLISION_BRUTE_FORCE;
     LARGE_INTEGER testStart{};
     LARGE_INTEGER testEnd{};
     QueryPerformanceCounter(&testStart);
-    const HRESULT hr = m_pass.CollisionPass(m_activeBalls, COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce);
+    const HRESULT hr = m_pPass->Run(m_activeBalls.GetData(), m_activeBalls.GetSize());
     QueryPerformanceCounter(&testEnd);
 
     const int count = std::min(m_nBallCount, m_activeBalls.GetSize());
@@ -145,5 +175,5 @@ HRESULT CBallField::CollisionFrame(int& collisionsThisFrame, BallVisitor afterBa
 SBallStatisticsLines CBallField::FormatStatisticsLines(int collisionsThisFrame, float fps) const
 {
     return FormatBallStatisticsLines(m_statistics, collisionsThisFrame, fps, m_activeBalls.GetAt(0),
-                                     m_activeBalls.GetAt(1), m_nBallCount);
+                                     m_activeBalls.GetAt(1), m_nBallCount, m_pMethod->name);
 }

@@ -11,19 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/balls/ball.h"
 #include "game/balls/ballmotion.h"
 #include "game/balls/ballstatistics.h"
-#include "game/balls/collisionpass.h"
+#include "game/balls/broadphase.h"
 #include "misc/memorymanager.h"
 #include "win32/types.h"
-
-enum ECollisionAlgorithm
-{
-    COLLISION_BRUTE_FORCE = 0,
-    COLLISION_RDC = 1,
-};
 
 class CBallField
 {
@@ -53,7 +50,7 @@ public:
     // collisionsThisFrame (the flock's counter) starts again at 0.
     void MoveBalls(float elapsed, int& collisionsThisFrame);
 
-    // The timed collision pass over the active balls with the chosen method,
+    // The timed collision pass over the active balls with the method in use,
     // then, for each of the first ball-count active balls that collided, a
     // count in collisionsThisFrame and the response with its partner; then
     // the statistics for this frame. Only the pass lies between the counter
@@ -67,8 +64,12 @@ public:
     using BallVisitor = void (*)(const CBall_Object& ball, void* context);
     HRESULT CollisionFrame(int& collisionsThisFrame, BallVisitor afterBall, void* context);
 
-    int GetAlgorithm() const { return m_nAlgorithm; }
-    void SetAlgorithm(int algorithm) { m_nAlgorithm = algorithm; }
+    // The broad-phase method the collision frame runs (clustering until
+    // another is set). A method that does not drive the simulation gives
+    // E_INVALIDARG and changes nothing; a method's pass is made on first use
+    // and kept, so switching back and forth allocates once.
+    const SBroadPhaseMethod& GetMethod() const { return *m_pMethod; }
+    HRESULT SetMethod(const SBroadPhaseMethod& method);
     bool AreBallsVisible() const { return m_bBallsVisible; }
     void SetBallsVisible(bool visible) { m_bBallsVisible = visible; }
 
@@ -79,21 +80,27 @@ public:
     // Counter ticks of the last timed pass, unscaled: the measurements that
     // report real time divide them by the counter's frequency.
     std::int64_t GetLastPassTicks() const { return m_nLastPassTicks; }
-    CCollisionPass& GetCollisionPass() { return m_pass; }
+    // The pass of the method in use, and its distance tests in the last frame.
+    IBroadPhasePass& GetPass() { return *m_pPass; }
+    std::int64_t GetLastPairTests() const { return m_pPass->GetPairTests(); }
 
-    // The statistics block for this frame, from the first two active balls.
+    // The statistics block for this frame, from the first two active balls,
+    // naming the method in use.
     SBallStatisticsLines FormatStatisticsLines(int collisionsThisFrame, float fps) const;
 
 private:
     void ReleaseBalls();
+    // The kept pass of method, made (and reserved for the balls) if new.
+    IBroadPhasePass* PassFor(const SBroadPhaseMethod& method);
 
     SBallFieldSize m_field;
-    int m_nAlgorithm = COLLISION_RDC;
+    const SBroadPhaseMethod* m_pMethod = nullptr;
+    IBroadPhasePass* m_pPass = nullptr;
+    std::vector<std::pair<const SBroadPhaseMethod*, std::unique_ptr<IBroadPhasePass>>> m_passes;
     int m_nBallCount = 0;
     bool m_bBallsVisible = true;
     CGrowableArray<CBall_Object*> m_activeBalls;
     CGrowableArray<CBall_Object*> m_allBalls;
     CBallStatistics m_statistics;
-    CCollisionPass m_pass;
     std::int64_t m_nLastPassTicks = 0;
 };

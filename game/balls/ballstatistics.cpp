@@ -42,7 +42,8 @@ void CBallStatistics::AddFrame(std::int64_t ticks, int ballCount, int collisions
 
 SBallStatisticsLines FormatBallStatisticsLines(const CBallStatistics& statistics, int collisionsThisFrame,
                                                float fps, const CBall_Object* firstBall,
-                                               const CBall_Object* secondBall, int ballCount)
+                                               const CBall_Object* secondBall, int ballCount,
+                                               const char* methodName)
 {
     SBallStatisticsLines block;
 
@@ -66,6 +67,8 @@ SBallStatisticsLines FormatBallStatisticsLines(const CBallStatistics& statistics
                 static_cast<double>(secondBall->m_fY));
     // The 8-bit text is Windows-1252: 0xE4 is a-umlaut.
     AddLine(block, 200, "Anzahl B\xE4lle: %i", ballCount);
+    if (methodName != nullptr)
+        AddLine(block, 220, "Verfahren: %s", methodName);
 
     return block;
 }

@@ -46,14 +46,16 @@ struct SBallStatisticsLine
 
 // The statistics block. The game queues each line with its text font at
 // x = 10, depth 0, in black. The ball lines need the first and second active
-// ball; a missing ball leaves its line out, so count may be below 8.
+// ball; a missing ball leaves its line out, so count may be below 8. The
+// line naming the broad-phase method comes last, when there is a name.
 struct SBallStatisticsLines
 {
-    std::array<SBallStatisticsLine, 8> lines;
+    std::array<SBallStatisticsLine, 9> lines;
     int count = 0;
 };
 
 // fps is the graphics device's frame rate (the per-second collision line).
 SBallStatisticsLines FormatBallStatisticsLines(const CBallStatistics& statistics, int collisionsThisFrame,
                                                float fps, const CBall_Object* firstBall,
-                                               const CBall_Object* secondBall, int ballCount);
+                                               const CBall_Object* secondBall, int ballCount,
+                                               const char* methodName = nullptr);

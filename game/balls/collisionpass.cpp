@@ -15,10 +15,6 @@ bool IsAxis(int axis)
     return axis == COLLISION_AXIS_X || axis == COLLISION_AXIS_Y || axis == COLLISION_AXIS_NONE;
 }
 
-// Tells the passes apart for the balls' marks. Wrapping around only risks a
-// list being taken for one with repeats, which is tested the exact slow way.
-std::uint32_t g_passMark = 0;
-
 // The pair test on the balls, in the loop order the outcome depends on:
 // for every a, every other b in list order that is not yet collided; a hit
 // flags and pairs both, a miss clears both.
@@ -160,7 +156,7 @@ void CCollisionPass::TestAllPairs(CBall_Object* const* list, int count)
         m_nPairTests = TestPairsInPlace(list, count);
         return;
     }
-    const std::uint32_t mark = ++g_passMark;
+    const std::uint32_t mark = NextBallPassMark();
     m_bRepeats = false;
     int members = 0;
     for (int i = 0; i < count; ++i)
@@ -175,21 +171,19 @@ void CCollisionPass::TestAllPairs(CBall_Object* const* list, int count)
     TestPairs(m_members.data(), members);
 }
 
-HRESULT CCollisionPass::CollisionPass(const CGrowableArray<CBall_Object*>& list, int axis, int nextAxis,
-                                      bool bruteForce)
+HRESULT CCollisionPass::CollisionPass(const CGrowableArray<CBall_Object*>& list, int axis, int nextAxis)
 {
-    return CollisionPass(list.GetData(), list.GetSize(), axis, nextAxis, bruteForce);
+    return CollisionPass(list.GetData(), list.GetSize(), axis, nextAxis);
 }
 
-HRESULT CCollisionPass::CollisionPass(CBall_Object* const* list, int count, int axis, int nextAxis,
-                                      bool bruteForce)
+HRESULT CCollisionPass::CollisionPass(CBall_Object* const* list, int count, int axis, int nextAxis)
 {
     m_nPairTests = 0;
     m_nLevels = 0;
     if (count < 0 || (count > 0 && list == nullptr) || !IsAxis(axis) || !IsAxis(nextAxis))
         return E_INVALIDARG;
 
-    if (count < kMinBallsToSplit || axis == COLLISION_AXIS_NONE || bruteForce)
+    if (count < kMinBallsToSplit || axis == COLLISION_AXIS_NONE)
     {
         TestAllPairs(list, count);
         return S_OK;
@@ -197,7 +191,7 @@ HRESULT CCollisionPass::CollisionPass(CBall_Object* const* list, int count, int 
     if (const HRESULT hr = Reserve(count); FAILED(hr))
         return hr;
 
-    const std::uint32_t mark = ++g_passMark;
+    const std::uint32_t mark = NextBallPassMark();
     m_bRepeats = false;
     int members = 0;
     for (int i = 0; i < count; ++i)

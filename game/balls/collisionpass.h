@@ -65,8 +65,8 @@ public:
     // entries are skipped. A list longer than the reservation grows the arena
     // first (E_OUTOFMEMORY if that fails, and nothing is tested); an axis
     // other than x, y or none gives E_INVALIDARG.
-    HRESULT CollisionPass(const CGrowableArray<CBall_Object*>& list, int axis, int nextAxis, bool bruteForce);
-    HRESULT CollisionPass(CBall_Object* const* list, int count, int axis, int nextAxis, bool bruteForce);
+    HRESULT CollisionPass(const CGrowableArray<CBall_Object*>& list, int axis, int nextAxis);
+    HRESULT CollisionPass(CBall_Object* const* list, int count, int axis, int nextAxis);
 
     // Brute force over the list: for every ball a, every other ball b in
     // list order that is not yet collided. Allocates nothing.

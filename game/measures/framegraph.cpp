@@ -5,6 +5,7 @@
 #include "game/measures/sweepchart.h"
 #include "gfx/include/zetgfxdevice.h"
 #include "gfx/include/zetspritemanager.h"
+#include "gfx/include/zettexturemanager.h"
 
 namespace
 {
@@ -27,8 +28,20 @@ CFrameGraph::SBox CFrameGraph::Place(int screenWidth, int screenHeight)
     return box;
 }
 
+void CFrameGraph::SetPicture(IZetTextureManager* textures, int picture)
+{
+    m_pPictureTextures = picture >= 0 ? textures : nullptr;
+    m_nPicture = m_pPictureTextures != nullptr ? picture : -1;
+    m_nPictureAdded = -1;
+    if (m_nPicture >= 0)
+        m_Picture.assign(static_cast<std::size_t>(kFrames) * kHeight, 0u);
+    else
+        m_Picture = {};
+}
+
 void CFrameGraph::AddFrame(double passMicroseconds, std::int64_t pairTests)
 {
+    ++m_nAdded;
     m_afMicroseconds[static_cast<std::size_t>(m_nNext)] = static_cast<float>(passMicroseconds);
     m_afPairTests[static_cast<std::size_t>(m_nNext)] = static_cast<float>(pairTests);
     m_nNext = (m_nNext + 1) % kFrames;
@@ -81,8 +94,79 @@ void CFrameGraph::QueueSeries(IZetSpriteManager& sprites, int texture, const SBo
     }
 }
 
+void CFrameGraph::DrawColumn(int column, int frame, const SBox& box, double timeScale, double pairScale,
+                             DWORD timeColour)
+{
+    // The bars QueueSeries queues, one texel wide: from the frame's value
+    // to the one before it, kPixelsPerFrame rows more.
+    const int bottom = box.top + box.height - 2;
+    const int span = box.height - 3;
+    const auto rowOf = [&](double value, double scale)
+    { return bottom - static_cast<int>(std::clamp(value / scale, 0.0, 1.0) * span) - box.top; };
+    for (int row = 0; row < kHeight; ++row)
+        m_Picture[static_cast<std::size_t>(row * kFrames + column)] = 0u;
+    if (frame < 0)
+        return;
+    const int first = m_nCount - std::min(m_nCount, kFrames);
+    const DWORD grey = D3DXCOLOR(kPairGrey, kPairGrey, kPairGrey, 1.0f);
+    for (int series = 0; series < 2; ++series)
+    {
+        const bool time = series == 1;
+        const double scale = time ? timeScale : pairScale;
+        const auto valueOf = [&](int i) { return time ? GetMicroseconds(i) : GetPairTests(i); };
+        const int y = rowOf(valueOf(first + frame), scale);
+        const int previous = frame > 0 ? rowOf(valueOf(first + frame - 1), scale) : y;
+        const int top = std::min(previous, y);
+        const int end = std::min(std::max(previous, y) + kPixelsPerFrame, kHeight);
+        for (int row = std::max(top, 0); row < end; ++row)
+            m_Picture[static_cast<std::size_t>(row * kFrames + column)] = time ? timeColour : grey;
+    }
+}
+
+void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, double timeScale, double pairScale,
+                               DWORD timeColour)
+{
+    // Column c shows frame c - (kFrames - shown): the newest at the right.
+    const int shown = std::min(m_nCount, kFrames);
+    const auto frameOf = [&](int column) { return column - (kFrames - shown); };
+    const std::int64_t added = m_nAdded - m_nPictureAdded;
+    const bool whole = m_nPictureAdded < 0 || added >= kFrames || timeScale != m_dPictureTimeScale ||
+                       pairScale != m_dPicturePairScale || timeColour != m_dwPictureColour;
+    if (whole)
+    {
+        for (int column = 0; column < kFrames; ++column)
+            DrawColumn(column, frameOf(column), box, timeScale, pairScale, timeColour);
+    }
+    else if (added > 0)
+    {
+        const auto shift = static_cast<int>(added);
+        for (int row = 0; row < kHeight; ++row)
+        {
+            DWORD* line = m_Picture.data() + static_cast<std::size_t>(row) * kFrames;
+            std::copy(line + shift, line + kFrames, line);
+        }
+        // The new frames, and the oldest shown, whose bar starts afresh
+        // when the frame before it has gone.
+        for (int column = kFrames - shift; column < kFrames; ++column)
+            DrawColumn(column, frameOf(column), box, timeScale, pairScale, timeColour);
+        const int oldest = kFrames - shown;
+        if (oldest < kFrames)
+            DrawColumn(oldest, 0, box, timeScale, pairScale, timeColour);
+    }
+    if (whole || added > 0)
+        m_pPictureTextures->UpdateTexturePixels(m_Picture.data(), m_nPicture);
+    m_nPictureAdded = m_nAdded;
+    m_dPictureTimeScale = timeScale;
+    m_dPicturePairScale = pairScale;
+    m_dwPictureColour = timeColour;
+    // Texels as they are, each twice as wide: the point filter.
+    const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
+    sprites.AddSprite(m_nPicture, ZetVector(static_cast<float>(box.left), static_cast<float>(box.top), kDepth),
+                      box.width, box.height, &white, 1);
+}
+
 void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
-                       int screenHeight, ESweepMethod method)
+                       int screenHeight, const SBroadPhaseMethod& method)
 {
     if (!m_bVisible)
         return;
@@ -101,16 +185,22 @@ void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int te
     sprites.AddSprite(texture, ZetVector(left, top, kDepth), 1, box.height, &black, 0);
     sprites.AddSprite(texture, ZetVector(right, top, kDepth), 1, box.height, &black, 0);
 
-    const SChartColour colour = SweepMethodColour(method);
+    const SMethodColour colour = method.colour;
     const double timeScale = TimeScale();
     const double pairScale = PairScale();
-    QueueSeries(sprites, texture, box, false, pairScale, D3DXCOLOR(kPairGrey, kPairGrey, kPairGrey, 1.0f));
-    QueueSeries(sprites, texture, box, true, timeScale, D3DXCOLOR(colour.red, colour.green, colour.blue, 1.0f));
+    const D3DXCOLOR timeColour(colour.red, colour.green, colour.blue, 1.0f);
+    if (m_nPicture >= 0 && box.width == kWidth && box.height == kHeight)
+        QueuePicture(sprites, box, timeScale, pairScale, timeColour);
+    else
+    {
+        QueueSeries(sprites, texture, box, false, pairScale, D3DXCOLOR(kPairGrey, kPairGrey, kPairGrey, 1.0f));
+        QueueSeries(sprites, texture, box, true, timeScale, timeColour);
+    }
 
     // The labels are 8-bit text: 0xB5 is the micro sign.
     const int labelY = box.top - kLabelHeight;
     device.QueueText(font, box.left, labelY, 0, colour.red, colour.green, colour.blue, 1.0f,
-                     "%s: pass time, top %g \xB5s", SweepMethodName(method), timeScale);
+                     "%s: pass time, top %g \xB5s", method.name, timeScale);
     device.QueueText(font, box.left + box.width / 2, labelY, 0, kPairGrey, kPairGrey, kPairGrey, 1.0f,
                      "pair tests per frame, top %g", pairScale);
 }

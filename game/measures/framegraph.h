@@ -12,18 +12,24 @@
 // DemoGraph measure what is left). Like all sprites and text, the graph
 // shows from the next frame on.
 //
-// Memory: the samples are fixed arrays; recording and drawing allocate
-// nothing.
+// With a picture (SetPicture), a graph of full size keeps its history as a
+// texture instead: one column a frame is drawn into it and the whole shows as
+// one sprite, the same bars pixel for pixel at a few primitives' cost.
+//
+// Memory: the samples are fixed arrays and the picture's pixels are made
+// once in SetPicture; recording and drawing allocate nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "d3dx/d3dx9.h"
-#include "game/measures/sweep.h"
+#include "game/balls/broadphase.h"
 
 class IZetGFXDevice;
 class IZetSpriteManager;
+class IZetTextureManager;
 
 class CFrameGraph
 {
@@ -63,11 +69,19 @@ public:
     double TimeScale();
     double PairScale();
 
+    // The picture the graph keeps its history in: a kFrames x kHeight
+    // texture of textures (or -1 and null for none), made by the owner with
+    // the device. With one, a graph of full size is one sprite of that
+    // picture, which each frame shifts by a column and draws the new one
+    // into, instead of a bar per frame and series: the same look for a few
+    // primitives. Smaller boxes keep the bars.
+    void SetPicture(IZetTextureManager* textures, int picture);
+
     // Queues the graph when visible and there is something to show; method
     // names the pass in use, texture is a plain white texture (the bars take
     // their colour from the sprite colour), font the labels' font.
     void Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,
-              int screenHeight, ESweepMethod method);
+              int screenHeight, const SBroadPhaseMethod& method);
 
 private:
     int Slot(int i) const { return (m_nNext - m_nCount + i + kFrames) % kFrames; }
@@ -75,6 +89,10 @@ private:
     void QueueSeries(IZetSpriteManager& sprites, int texture, const SBox& box, bool time, double scale,
                      const D3DXCOLOR& colour);
     double ScaleOf(const std::array<float, kFrames>& samples);
+    // The series as columns of the picture, and the picture queued.
+    void QueuePicture(IZetSpriteManager& sprites, const SBox& box, double timeScale, double pairScale,
+                      DWORD timeColour);
+    void DrawColumn(int column, int frame, const SBox& box, double timeScale, double pairScale, DWORD timeColour);
 
     std::array<float, kFrames> m_afMicroseconds{};
     std::array<float, kFrames> m_afPairTests{};
@@ -82,4 +100,14 @@ private:
     int m_nNext = 0;
     int m_nCount = 0;
     bool m_bVisible = false;
+    // Frames recorded ever, and when the picture last took them in.
+    std::int64_t m_nAdded = 0;
+    std::int64_t m_nPictureAdded = -1;
+    IZetTextureManager* m_pPictureTextures = nullptr;
+    int m_nPicture = -1;
+    // kFrames x kHeight ARGB words, row by row; what the picture was drawn for.
+    std::vector<DWORD> m_Picture;
+    double m_dPictureTimeScale = 0.0;
+    double m_dPicturePairScale = 0.0;
+    DWORD m_dwPictureColour = 0;
 };

@@ -11,7 +11,6 @@
 
 #include "game/balls/ballfield.h"
 #include "game/balls/gamelayout.h"
-#include "game/measures/sortandsweep.h"
 #include "game/measures/passclock.h"
 #include "win32/filereplace.h"
 
@@ -22,34 +21,6 @@ constexpr int kTableEvery = 50;
 constexpr std::size_t kTableAllRows = 12;
 
 } // namespace
-
-const char* SweepMethodName(ESweepMethod method)
-{
-    switch (method)
-    {
-    case ESweepMethod::BruteForce:
-        return "brute force";
-    case ESweepMethod::Clustering:
-        return "RDC";
-    case ESweepMethod::SortAndSweep:
-        return "sort and sweep";
-    }
-    return "?";
-}
-
-const char* SweepMethodKey(ESweepMethod method)
-{
-    switch (method)
-    {
-    case ESweepMethod::BruteForce:
-        return "brute_force";
-    case ESweepMethod::Clustering:
-        return "rdc";
-    case ESweepMethod::SortAndSweep:
-        return "sort_and_sweep";
-    }
-    return "?";
-}
 
 std::vector<int> SSweepSettings::Counts() const
 {
@@ -62,12 +33,14 @@ std::vector<int> SSweepSettings::Counts() const
     return counts;
 }
 
-std::vector<ESweepMethod> SSweepSettings::Methods() const
+std::vector<const SBroadPhaseMethod*> SSweepSettings::Methods() const
 {
-    std::vector<ESweepMethod> methods{ESweepMethod::BruteForce, ESweepMethod::Clustering};
-    if (withSortAndSweep)
-        methods.push_back(ESweepMethod::SortAndSweep);
-    return methods;
+    if (!methods.empty())
+        return methods;
+    std::vector<const SBroadPhaseMethod*> all;
+    for (const SBroadPhaseMethod& method : BroadPhaseMethods())
+        all.push_back(&method);
+    return all;
 }
 
 STimeSummary SummariseTimes(std::vector<double>& samples)
@@ -87,18 +60,25 @@ STimeSummary SummariseTimes(std::vector<double>& samples)
     return summary;
 }
 
-SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod method)
+SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, const SBroadPhaseMethod& method)
 {
     SSweepRow row;
     row.balls = balls;
-    row.method = method;
+    row.method = &method;
     row.frames = std::max(settings.frames, 0);
 
     CBallField field(settings.field);
     if (FAILED(CreateGameLayout(field, balls, std::max(balls, static_cast<int>(CBallField::kBallsCreated)))))
         return row;
-    field.SetAlgorithm(method == ESweepMethod::BruteForce ? COLLISION_BRUTE_FORCE : COLLISION_RDC);
-    CSortAndSweep yardstick(balls);
+    // A yardstick is timed beside a run the game's default method drives.
+    std::unique_ptr<IBroadPhasePass> yardstick;
+    if (method.drivesSimulation)
+        field.SetMethod(method);
+    else if (method.create != nullptr && (yardstick = method.create()) != nullptr)
+        yardstick->Reserve(balls);
+    else
+        return row;
+    std::vector<std::uint8_t> touching(yardstick ? static_cast<std::size_t>(balls) : 0);
     const double tickMicroseconds = PassClockMicrosecondsPerTick();
 
     std::vector<double> times;
@@ -109,20 +89,23 @@ SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod m
     {
         int collisionsThisFrame = 0;
         field.MoveBalls(settings.frameTime, collisionsThisFrame);
-        if (method == ESweepMethod::SortAndSweep)
+        if (yardstick)
         {
             const std::int64_t start = PassClockNow();
-            yardstick.FindPairs(field.GetActiveBalls().GetData(), field.GetBallCount());
+            yardstick->Run(field.GetActiveBalls().GetData(), field.GetBallCount());
             const std::int64_t end = PassClockNow();
             times.push_back(static_cast<double>(end - start) * tickMicroseconds);
-            pairTests += static_cast<double>(yardstick.GetPairTests());
-            collisions += yardstick.GetTouchingBalls();
+            pairTests += static_cast<double>(yardstick->GetPairTests());
+            std::fill(touching.begin(), touching.end(), 0);
+            for (const SBallPair& pair : yardstick->GetTouchingPairs())
+                touching[static_cast<std::size_t>(pair.first)] = touching[static_cast<std::size_t>(pair.second)] = 1;
+            collisions += static_cast<double>(std::count(touching.begin(), touching.end(), 1));
             field.CollisionFrame(collisionsThisFrame);
             continue;
         }
         field.CollisionFrame(collisionsThisFrame);
         times.push_back(static_cast<double>(field.GetLastPassTicks()) * tickMicroseconds);
-        pairTests += static_cast<double>(field.GetCollisionPass().GetPairTests());
+        pairTests += static_cast<double>(field.GetLastPairTests());
         collisions += collisionsThisFrame;
     }
 
@@ -141,16 +124,16 @@ SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod m
 std::vector<SSweepRow> RunSweep(const SSweepSettings& settings, const SweepProgress& progress)
 {
     const std::vector<int> counts = settings.Counts();
-    const std::vector<ESweepMethod> methods = settings.Methods();
+    const std::vector<const SBroadPhaseMethod*> methods = settings.Methods();
     const int total = static_cast<int>(counts.size() * methods.size());
     std::vector<SSweepRow> rows;
     rows.reserve(static_cast<std::size_t>(total));
     for (const int balls : counts)
-        for (const ESweepMethod method : methods)
+        for (const SBroadPhaseMethod* method : methods)
         {
             if (progress)
-                progress(static_cast<int>(rows.size()), total, balls, method);
-            rows.push_back(RunSweepCase(settings, balls, method));
+                progress(static_cast<int>(rows.size()), total, balls, *method);
+            rows.push_back(RunSweepCase(settings, balls, *method));
         }
     return rows;
 }
@@ -163,7 +146,7 @@ void WriteSweepCsv(std::ostream& out, const SSweepSettings& settings, const std:
     for (const SSweepRow& row : rows)
     {
         std::snprintf(line, sizeof(line), "%d,%s,%d,%.6f,%g,%g,%.3f,%.3f,%.3f,%.1f,%.2f\n", row.balls,
-                      SweepMethodKey(row.method), row.frames, static_cast<double>(settings.frameTime),
+                      row.method != nullptr ? row.method->key : "?", row.frames, static_cast<double>(settings.frameTime),
                       static_cast<double>(settings.field.width), static_cast<double>(settings.field.height),
                       row.meanMicroseconds, row.medianMicroseconds, row.p95Microseconds, row.pairTestsPerFrame,
                       row.collisionsPerFrame);
@@ -184,7 +167,7 @@ bool WriteSweepCsvFile(const std::string& path, const SSweepSettings& settings, 
 
 std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<SSweepRow>& rows)
 {
-    const std::vector<ESweepMethod> methods = settings.Methods();
+    const std::vector<const SBroadPhaseMethod*> methods = settings.Methods();
     const std::vector<int> counts = settings.Counts();
     std::string text;
     char line[256];
@@ -195,9 +178,9 @@ std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<S
                   static_cast<double>(settings.field.width), static_cast<double>(settings.field.height));
     text += line;
     text += "balls";
-    for (const ESweepMethod method : methods)
+    for (const SBroadPhaseMethod* method : methods)
     {
-        std::snprintf(line, sizeof(line), " | %-29s", SweepMethodName(method));
+        std::snprintf(line, sizeof(line), " | %-29s", method->name);
         text += line;
     }
     text += '\n';
@@ -209,7 +192,7 @@ std::string FormatSweepTable(const SSweepSettings& settings, const std::vector<S
             continue;
         std::snprintf(line, sizeof(line), "%5d", balls);
         text += line;
-        for (const ESweepMethod method : methods)
+        for (const SBroadPhaseMethod* method : methods)
         {
             const auto row = std::find_if(rows.begin(), rows.end(), [&](const SSweepRow& r)
                                           { return r.balls == balls && r.method == method; });

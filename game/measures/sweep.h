@@ -4,9 +4,9 @@
 // them (move, then the timed pass and the response), without drawing.
 //
 // Times are the game's own timed region (only the pass between the counter
-// reads), in real microseconds from the counter's frequency. The sort-and-
-// sweep yardstick is timed on the same positions the game's clustering pass
-// sees in its run; clustering drives that run.
+// reads), in real microseconds from the counter's frequency. Every method
+// that drives the simulation runs its own; a yardstick that does not is
+// timed on the positions of a run the game's default method drives.
 #pragma once
 
 #include <functional>
@@ -15,18 +15,7 @@
 #include <vector>
 
 #include "game/balls/ballmotion.h"
-
-enum class ESweepMethod
-{
-    BruteForce,
-    Clustering,
-    SortAndSweep,
-};
-
-// Shown in tables and the chart ("brute force", "RDC", "sort and sweep").
-const char* SweepMethodName(ESweepMethod method);
-// The CSV's name ("brute_force", "rdc", "sort_and_sweep").
-const char* SweepMethodKey(ESweepMethod method);
+#include "game/balls/broadphase.h"
 
 struct SSweepSettings
 {
@@ -38,23 +27,25 @@ struct SSweepSettings
     int frames = 300;
     float frameTime = 1.0f / 60.0f;
     SBallFieldSize field;
-    bool withSortAndSweep = false;
+    // The methods to measure, in this order; none named means every method
+    // of the table.
+    std::vector<const SBroadPhaseMethod*> methods;
 
     // The counts from first to last in steps (the last always included).
     std::vector<int> Counts() const;
-    std::vector<ESweepMethod> Methods() const;
+    std::vector<const SBroadPhaseMethod*> Methods() const;
 };
 
 struct SSweepRow
 {
     int balls = 0;
-    ESweepMethod method = ESweepMethod::BruteForce;
+    const SBroadPhaseMethod* method = nullptr;
     int frames = 0;
     double meanMicroseconds = 0.0;
     double medianMicroseconds = 0.0;
     double p95Microseconds = 0.0;
     double pairTestsPerFrame = 0.0;
-    // Balls the game counts as collided; for the yardstick, balls that touch
+    // Balls the game counts as collided; for a yardstick, balls that touch
     // another.
     double collisionsPerFrame = 0.0;
 };
@@ -71,9 +62,9 @@ struct STimeSummary
 STimeSummary SummariseTimes(std::vector<double>& samples);
 
 // Before each run: runs done so far, runs in all, and what runs next.
-using SweepProgress = std::function<void(int done, int total, int balls, ESweepMethod method)>;
+using SweepProgress = std::function<void(int done, int total, int balls, const SBroadPhaseMethod& method)>;
 
-SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, ESweepMethod method);
+SSweepRow RunSweepCase(const SSweepSettings& settings, int balls, const SBroadPhaseMethod& method);
 // Every count with every method, counts ascending, methods in Methods() order.
 std::vector<SSweepRow> RunSweep(const SSweepSettings& settings, const SweepProgress& progress = {});
 

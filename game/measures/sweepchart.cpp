@@ -25,20 +25,6 @@ std::vector<SChartTick> Ticks(double maximum, int divisions, bool vertical, cons
 }
 } // namespace
 
-SChartColour SweepMethodColour(ESweepMethod method)
-{
-    switch (method)
-    {
-    case ESweepMethod::BruteForce:
-        return {0.85f, 0.1f, 0.1f};
-    case ESweepMethod::Clustering:
-        return {0.1f, 0.3f, 0.9f};
-    case ESweepMethod::SortAndSweep:
-        return {0.1f, 0.6f, 0.1f};
-    }
-    return {};
-}
-
 double NiceCeiling(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value))
@@ -87,7 +73,7 @@ SSweepChart LayoutSweepChart(const SSweepSettings& settings, const std::vector<S
     chart.ballTicks = Ticks(chart.maxBalls, kBallDivisions, false, chart);
     chart.timeTicks = Ticks(chart.maxMicroseconds, kTimeDivisions, true, chart);
 
-    for (const ESweepMethod method : settings.Methods())
+    for (const SBroadPhaseMethod* method : settings.Methods())
     {
         SChartSeries series;
         series.method = method;

@@ -9,16 +9,6 @@
 
 #include "game/measures/sweep.h"
 
-struct SChartColour
-{
-    float red = 0.0f;
-    float green = 0.0f;
-    float blue = 0.0f;
-};
-
-// Each method's colour in the chart (and in the live graph).
-SChartColour SweepMethodColour(ESweepMethod method);
-
 struct SChartTick
 {
     int pixel = 0;
@@ -27,7 +17,8 @@ struct SChartTick
 
 struct SChartSeries
 {
-    ESweepMethod method = ESweepMethod::BruteForce;
+    // Drawn in its colour, named in the legend.
+    const SBroadPhaseMethod* method = nullptr;
     // Pixel x, y pairs in ball-count order, as a line strip takes them.
     std::vector<int> points;
 };

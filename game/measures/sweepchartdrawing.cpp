@@ -58,7 +58,7 @@ void DrawSweepChart(const SSweepChart& chart, IZetSpriteManager& sprites, IZetGF
     int legendY = chart.top + 10;
     for (const SChartSeries& series : chart.series)
     {
-        const SChartColour colour = SweepMethodColour(series.method);
+        const SMethodColour colour = series.method->colour;
         const D3DXCOLOR fill(colour.red, colour.green, colour.blue, 1.0f);
         const unsigned count = static_cast<unsigned>(series.points.size() / 2);
         for (const int offset : {-1, 0, 1})
@@ -75,7 +75,7 @@ void DrawSweepChart(const SSweepChart& chart, IZetSpriteManager& sprites, IZetGF
 
         sprites.DrawRectangle(ZetVector(static_cast<float>(chart.left + 20), static_cast<float>(legendY), 0.0f),
                               kSwatch, kSwatch, &fill, true);
-        Text(device, labelFont, chart.left + 20 + kSwatch + 8, legendY, SweepMethodName(series.method));
+        Text(device, labelFont, chart.left + 20 + kSwatch + 8, legendY, series.method->name);
         legendY += kLegendLine;
     }
 }

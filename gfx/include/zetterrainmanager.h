@@ -84,4 +84,9 @@ public:
     // The number of triangles drawn.
     virtual int Render(ZetVector* gridOrigin, int unused0, int unused1, bool showGrid, int filterMode) = 0;
     virtual int RenderWater(int unused, float elapsed) = 0;
+    // Detail by distance: with a distance above 0 (world units), each patch
+    // nearer the eye than that is drawn at the high level and the others at
+    // the low level, with the seams between the two closed; 0 or less goes
+    // back to the one level SetLowDetail chooses (the default).
+    virtual void SetDetailDistance(float distance) = 0;
 };

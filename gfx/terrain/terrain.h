@@ -67,6 +67,8 @@ public:
     bool LoadData(const wchar_t* name) override;
     int Render(ZetVector* gridOrigin, int unused0, int unused1, bool showGrid, int filterMode) override;
     int RenderWater(int unused, float elapsed) override;
+    void SetDetailDistance(float distance) override;
+    float GetDetailDistance() const { return m_detailDistance; }
 
     bool IsLoaded() const { return m_loaded != 0; }
     // Base texture 2 (stage 3), which SetTextures leaves alone; reloaded on
@@ -114,6 +116,7 @@ private:
     float m_stretch = 2.0f;
     float m_waterLevel = 80.0f;
     int m_lowDetail = 0;
+    float m_detailDistance = 0.0f;
     std::wstring m_heightMapFile;
     std::wstring m_terrainName;
     // Slots 0 to 2: base textures of stages 1 to 3; slot 3 onward: water frames.

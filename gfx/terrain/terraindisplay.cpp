@@ -22,8 +22,7 @@ constexpr float kWaveBound = 0.25f;
 // The highest the wave lifts the water: it turns once past the bound.
 constexpr float kWaveCrest = kWaveBound + kWaveStep;
 
-template <typename T>
-void ReleaseCom(T*& object)
+template <typename T> void ReleaseCom(T*& object)
 {
     if (object != nullptr)
         object->Release();
@@ -51,15 +50,20 @@ bool FillIndexBuffer(IDirect3DIndexBuffer9* buffer, const std::vector<std::uint1
     return SUCCEEDED(buffer->Unlock());
 }
 
-// Culls the page's quadrants, then the patches of those not outside, and
-// calls visit(x block, z block) for each patch not outside either.
+// Culls the page, its quadrants, then the patches of those not outside,
+// and calls visit(x block, z block) for each patch not outside either.
 template <typename Visit>
-void ForEachVisiblePatch(const PageFileData& data, const DisplaySettings& settings, const ZetPlane* frustum,
-                         RenderCounts& counts, Visit&& visit)
+void ForEachVisiblePatch(const PageFileData& data, const PageBounds& bounds, const DisplaySettings& settings,
+                         const ZetPlane* frustum, RenderCounts& counts, Visit&& visit)
 {
+    if (WorldBox(bounds.page, settings).Cull(frustum, 6) == ZET_CULLED)
+    {
+        ++counts.pagesCulled;
+        return;
+    }
     for (int quadrant = 0; quadrant < 4; ++quadrant)
     {
-        if (WorldBox(data.quadrants[quadrant], settings).Cull(frustum, 6) == ZET_CULLED)
+        if (WorldBox(bounds.quadrants[quadrant], settings).Cull(frustum, 6) == ZET_CULLED)
         {
             ++counts.quadrantsCulled;
             continue;
@@ -72,7 +76,8 @@ void ForEachVisiblePatch(const PageFileData& data, const DisplaySettings& settin
                 const PatchRecord& record = data.Patch(a, b);
                 if (record.high.empty() && record.low.empty())
                     continue;
-                if (WorldBox(record.box, settings).Cull(frustum, 6) == ZET_CULLED)
+                if (WorldBox(bounds.patches[a * kPatchesPerPageSide + b], settings).Cull(frustum, 6) ==
+                    ZET_CULLED)
                     ++counts.patchesCulled;
                 else
                     visit(a, b);
@@ -80,13 +85,75 @@ void ForEachVisiblePatch(const PageFileData& data, const DisplaySettings& settin
     }
 }
 
+// The squared distance from a point to a box.
+float SquaredDistance(const D3DXVECTOR3& point, const ZetAabb& box)
+{
+    const auto axis = [](float p, float low, float high)
+    {
+        const float d = p < low ? low - p : (p > high ? p - high : 0.0f);
+        return d * d;
+    };
+    return axis(point.x, box.min.x, box.max.x) + axis(point.y, box.min.y, box.max.y) +
+           axis(point.z, box.min.z, box.max.z);
+}
+
 } // namespace
 
-int CTerrainDisplay::CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
-                                         const ZetPlane* frustum, RenderCounts& counts)
+PageBounds CTerrainDisplay::ComputeBounds(const PageFileData& page, const PageSkirts& skirts)
+{
+    // Quadrant and page boxes are the union of their patches' boxes. Where
+    // there are no patches they keep the page's square (the file's box for
+    // a quadrant): nothing is drawn there anyway.
+    PageBounds bounds;
+    const auto grow = [](ZetAabb& box, const ZetAabb& part, bool& first)
+    {
+        if (first)
+            box = part;
+        else
+        {
+            box.min = ZetVector(std::min(box.min.x, part.min.x), std::min(box.min.y, part.min.y),
+                                std::min(box.min.z, part.min.z));
+            box.max = ZetVector(std::max(box.max.x, part.max.x), std::max(box.max.y, part.max.y),
+                                std::max(box.max.z, part.max.z));
+        }
+        first = false;
+    };
+    const auto x = static_cast<float>(page.pageX);
+    const auto z = static_cast<float>(page.pageZ);
+    bounds.page = ZetAabb(ZetVector(x, 0, z), ZetVector(x + kPageSide, 0, z + kPageSide));
+    bool firstPage = true;
+    bool firstQuadrant[4] = {true, true, true, true};
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+        bounds.quadrants[quadrant] = page.quadrants[quadrant];
+    for (int a = 0; a < kPatchesPerPageSide; ++a)
+        for (int b = 0; b < kPatchesPerPageSide; ++b)
+        {
+            const int p = a * kPatchesPerPageSide + b;
+            const PatchRecord& record = page.patches[p];
+            const PatchSkirt& skirt = skirts.patches[p];
+            const float px = x + static_cast<float>(record.patchX);
+            const float pz = z + static_cast<float>(record.patchZ);
+            ZetAabb& box = bounds.patches[p];
+            if (record.high.empty())
+            {
+                box = ZetAabb(ZetVector(px, 0, pz), ZetVector(px + kPatchSide, 0, pz + kPatchSide));
+                continue;
+            }
+            box = ZetAabb(ZetVector(px, skirt.lowest - skirt.depth, pz),
+                          ZetVector(px + kPatchSide, skirt.highest, pz + kPatchSide));
+            const int quadrant = (a / kPatchesPerQuadrantSide) + 2 * (b / kPatchesPerQuadrantSide);
+            grow(bounds.quadrants[quadrant], box, firstQuadrant[quadrant]);
+            grow(bounds.page, box, firstPage);
+        }
+    return bounds;
+}
+
+int CTerrainDisplay::CountVisiblePatches(const PageFileData& page, const PageBounds& bounds,
+                                         const DisplaySettings& settings, const ZetPlane* frustum,
+                                         RenderCounts& counts)
 {
     int visible = 0;
-    ForEachVisiblePatch(page, settings, frustum, counts, [&visible](int, int) { ++visible; });
+    ForEachVisiblePatch(page, bounds, settings, frustum, counts, [&visible](int, int) { ++visible; });
     return visible;
 }
 
@@ -107,6 +174,7 @@ CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(
         device->EndStateBlock(&m_terrainState);
     }
     m_gridTexture = m_host->LoadTexture(L"Media/Grid.png", false);
+    m_drawOrder.reserve(kPatches);
 }
 
 CTerrainDisplay::~CTerrainDisplay()
@@ -132,6 +200,7 @@ void CTerrainDisplay::ReleasePage(Page& page)
     page.waterIndices.clear();
     page.waterQuadGround.clear();
     page.waterDrawIndices.clear();
+    page.skirts = PageSkirts{};
 }
 
 void CTerrainDisplay::ReleasePages()
@@ -164,7 +233,8 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
     if (device == nullptr || data.vertices.empty())
         return false;
     const UINT bytes = static_cast<UINT>(data.vertices.size() * kTerrainVertexBytes);
-    if (FAILED(device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
+    if (FAILED(
+            device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
         return false;
     page.vertexCount = static_cast<UINT>(data.vertices.size());
     if (!WriteVertices(index, data))
@@ -195,6 +265,8 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
         buffers.highTriangles = static_cast<UINT>(record.high.size() / 3);
         buffers.lowTriangles = static_cast<UINT>(record.low.size() / 3);
     }
+    page.skirts = BuildPageSkirts(data);
+    page.bounds = ComputeBounds(data, page.skirts);
     return true;
 }
 
@@ -246,7 +318,8 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
     // A reload may leave the file under another id (one that already had
     // it); the sets follow it, and every set naming the old id is moved at
     // once, so the file is read once per id.
-    const auto reload = [this](int& id, const std::wstring& file) {
+    const auto reload = [this](int& id, const std::wstring& file)
+    {
         const int old = id;
         const int now = m_host->ReloadTexture(old, file);
         for (Page& page : m_pages)
@@ -271,7 +344,8 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
         reload(first.base[2], texture2);
 }
 
-void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+void CTerrainDisplay::SetColour(CTerrainDisplay* display,
+                                std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                                 std::uint32_t colour)
 {
     for (int index = 0; index < kPages; ++index)
@@ -285,8 +359,9 @@ void CTerrainDisplay::SetColour(CTerrainDisplay* display, std::array<std::unique
     }
 }
 
-void CTerrainDisplay::RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
-                                   int stage, int u, int v)
+void CTerrainDisplay::RescaleStage(CTerrainDisplay* display,
+                                   std::array<std::unique_ptr<PageFileData>, kPages>& pages, int stage, int u,
+                                   int v)
 {
     if (stage < 1 || stage >= kTextureStages)
         return;
@@ -307,7 +382,8 @@ void CTerrainDisplay::RescaleStage(CTerrainDisplay* display, std::array<std::uni
 void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                                  const WaterState& water)
 {
-    const auto channel = [&](int k) { return static_cast<std::uint32_t>(static_cast<int>(water.colour[k])) & 0xFF; };
+    const auto channel = [&](int k)
+    { return static_cast<std::uint32_t>(static_cast<int>(water.colour[k])) & 0xFF; };
     const std::uint32_t colour = channel(3) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
     TerrainVertex quad[4];
     const float corners[4][4] = {{0, 64, 0, 0}, {64, 0, 1, 1}, {0, 0, 0, 1}, {64, 64, 1, 0}};
@@ -341,7 +417,8 @@ void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>,
             // Both levels of detail join vertices of the patch's own range,
             // so its ground lies nowhere below the lowest of them.
             float ground = -std::numeric_limits<float>::infinity();
-            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex && patch.maxVertex < data.vertices.size())
+            if (!patch.high.empty() && patch.minVertex <= patch.maxVertex &&
+                patch.maxVertex < data.vertices.size())
             {
                 ground = std::numeric_limits<float>::infinity();
                 for (std::uint32_t v = patch.minVertex; v <= patch.maxVertex; ++v)
@@ -425,11 +502,23 @@ int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPag
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &m_host->GetViewMatrix(), &m_host->GetProjectionMatrix());
+    D3DXMATRIX inverseView;
+    if (D3DXMatrixInverse(&inverseView, nullptr, &m_host->GetViewMatrix()) != nullptr)
+        m_eye = D3DXVECTOR3(inverseView._41, inverseView._42, inverseView._43);
+    ChooseLevels(pages, settings);
 
-    int triangles = 0;
+    // Pages nearest first too, for the same reason as their patches.
+    std::array<DrawItem, kPages> pageOrder;
+    int pageCount = 0;
     for (int index = 0; index < kPages; ++index)
         if (pages[index] && m_pages[index].vertices != nullptr)
-            triangles += DrawPage(index, *pages[index], settings, viewProjection);
+            pageOrder[pageCount++] = {SquaredDistance(m_eye, WorldBox(m_pages[index].bounds.page, settings)),
+                                      index};
+    std::sort(pageOrder.begin(), pageOrder.begin() + pageCount,
+              [](const DrawItem& x, const DrawItem& y) { return x.distance < y.distance; });
+    int triangles = 0;
+    for (int k = 0; k < pageCount; ++k)
+        triangles += DrawPage(pageOrder[k].index, *pages[pageOrder[k].index], settings, viewProjection);
 
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -477,21 +566,124 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
             device->SetTexture(stage, nullptr);
     }
 
+    const int firstX = static_cast<int>(data.pageX) / kPatchSide;
+    const int firstZ = static_cast<int>(data.pageZ) / kPatchSide;
+    const bool byDistance = settings.detailDistance > 0.0f;
     int triangles = 0;
-    ForEachVisiblePatch(data, settings, m_frustum, m_counts, [&](int a, int b) {
-        const PatchRecord& record = data.Patch(a, b);
-        const PatchBuffers& buffers = page.patches[a * kPatchesPerPageSide + b];
-        IDirect3DIndexBuffer9* indices = settings.lowDetail ? buffers.low : buffers.high;
-        const UINT count = settings.lowDetail ? buffers.lowTriangles : buffers.highTriangles;
+    m_skirtBatch.Clear();
+    // Nearest first: ground drawn later behind nearer hills then fails the
+    // depth test before it is shaded, which is most of a close view's cost
+    // on a software rasteriser.
+    m_drawOrder.clear();
+    ForEachVisiblePatch(
+        data, page.bounds, settings, m_frustum, m_counts,
+        [&](int a, int b)
+        {
+            const int p = a * kPatchesPerPageSide + b;
+            m_drawOrder.push_back({SquaredDistance(m_eye, WorldBox(page.bounds.patches[p], settings)), p});
+        });
+    std::sort(m_drawOrder.begin(), m_drawOrder.end(),
+              [](const DrawItem& x, const DrawItem& y) { return x.distance < y.distance; });
+    for (const DrawItem& item : m_drawOrder)
+    {
+        const int p = item.index;
+        const int a = p / kPatchesPerPageSide;
+        const int b = p % kPatchesPerPageSide;
+        const PatchRecord& record = data.patches[p];
+        const PatchBuffers& buffers = page.patches[p];
+        const int level = LevelOf(firstX + a, firstZ + b);
+        const bool low = level == kLowLevel;
+        IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
+        const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
         if (indices == nullptr || count == 0)
-            return;
+            continue;
         device->SetIndices(indices);
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
                                      record.maxVertex - record.minVertex + 1, 0, count);
         ++m_counts.drawCalls;
+        m_counts.highPatches += low ? 0 : 1;
         triangles += static_cast<int>(count);
-    });
+        if (!byDistance)
+            continue;
+        // A skirt on every edge whose neighbour is drawn at the other level;
+        // the neighbour hangs its own along the same edge.
+        for (int edge = 0; edge < kPatchEdges; ++edge)
+        {
+            const int other = LevelOf(firstX + a + kEdgeStep[edge][0], firstZ + b + kEdgeStep[edge][1]);
+            if (other == level || other > kLowLevel)
+                continue;
+            if (!AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch))
+            {
+                triangles += DrawSkirts(page);
+                AppendSkirt(data, page.skirts, p, level, edge, m_skirtBatch);
+            }
+        }
+    }
+    triangles += DrawSkirts(page);
     return triangles;
+}
+
+int CTerrainDisplay::DrawSkirts(const Page& page)
+{
+    if (m_skirtBatch.indices.empty())
+    {
+        m_skirtBatch.Clear();
+        return 0;
+    }
+    IDirect3DDevice9* device = m_host->GetDevice();
+    const auto count = static_cast<UINT>(m_skirtBatch.indices.size() / 3);
+    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(m_skirtBatch.vertices.size()),
+                                   count, m_skirtBatch.indices.data(), D3DFMT_INDEX16,
+                                   m_skirtBatch.vertices.data(), kTerrainVertexBytes);
+    ++m_counts.drawCalls;
+    m_counts.skirtTriangles += static_cast<int>(count);
+    m_skirtBatch.Clear();
+    // Drawing from memory unbinds the page's vertices.
+    device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
+    return static_cast<int>(count);
+}
+
+void CTerrainDisplay::ChooseLevels(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                                   const DisplaySettings& settings)
+{
+    m_levels.fill(2);
+    const bool byDistance = settings.detailDistance > 0.0f;
+    const float limit = settings.detailDistance * settings.detailDistance;
+    for (int index = 0; index < kPages; ++index)
+    {
+        if (!pages[index] || m_pages[index].vertices == nullptr)
+            continue;
+        const PageFileData& data = *pages[index];
+        const Page& page = m_pages[index];
+        const int firstX = static_cast<int>(data.pageX) / kPatchSide;
+        const int firstZ = static_cast<int>(data.pageZ) / kPatchSide;
+        for (int a = 0; a < kPatchesPerPageSide; ++a)
+            for (int b = 0; b < kPatchesPerPageSide; ++b)
+            {
+                const int x = firstX + a;
+                const int z = firstZ + b;
+                if (x < 0 || z < 0 || x >= kTerrainPatchesPerSide || z >= kTerrainPatchesPerSide)
+                    continue;
+                const int p = a * kPatchesPerPageSide + b;
+                const PatchBuffers& buffers = page.patches[p];
+                bool low = settings.lowDetail;
+                if (byDistance)
+                    low = SquaredDistance(m_eye, WorldBox(page.bounds.patches[p], settings)) >= limit;
+                if (low && buffers.lowTriangles == 0)
+                    low = false;
+                else if (!low && buffers.highTriangles == 0)
+                    low = true;
+                m_levels[x + z * kTerrainPatchesPerSide] =
+                    static_cast<std::uint8_t>(low ? kLowLevel : kHighLevel);
+            }
+    }
+}
+
+int CTerrainDisplay::LevelOf(int patchX, int patchZ) const
+{
+    if (patchX < 0 || patchZ < 0 || patchX >= kTerrainPatchesPerSide || patchZ >= kTerrainPatchesPerSide)
+        return 2;
+    return m_levels[patchX + patchZ * kTerrainPatchesPerSide];
 }
 
 void CTerrainDisplay::RestoreState()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/terrain/pagefile.h"
+#include "gfx/terrain/patchskirts.h"
 #include "gfx/terrain/terrainhost.h"
 #include "math/zetplane.h"
 
@@ -31,6 +32,19 @@ struct DisplaySettings
     float stretch = 2.0f;
     float positionY = 0.0f;
     bool lowDetail = false;
+    // World units: patches nearer the eye than this are drawn at the high
+    // level, the others at the low level; 0 or less: lowDetail decides for
+    // all of them.
+    float detailDistance = 0.0f;
+};
+
+// The culling boxes of a page in sample units (heights raw), from its
+// vertices: the heights reach from the lowest skirt to the highest vertex.
+struct PageBounds
+{
+    ZetAabb page;
+    ZetAabb quadrants[4];
+    std::array<ZetAabb, kPatchesPerPageSide * kPatchesPerPageSide> patches;
 };
 
 // One texture set per water frame: the page texture, the three base
@@ -66,6 +80,11 @@ struct RenderCounts
     // triangles drawn in all pages.
     int waterPagesCulled = 0;
     int waterTriangles = 0;
+    int pagesCulled = 0;
+    // Patches drawn at the high level, and skirt triangles drawn (counted
+    // in triangles too).
+    int highPatches = 0;
+    int skirtTriangles = 0;
 };
 
 class CTerrainDisplay
@@ -95,23 +114,26 @@ public:
     // times the levels.
     static void SetColour(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
                           std::uint32_t colour);
-    static void RescaleStage(CTerrainDisplay* display, std::array<std::unique_ptr<PageFileData>, kPages>& pages,
-                             int stage, int u, int v);
+    static void RescaleStage(CTerrainDisplay* display,
+                             std::array<std::unique_ptr<PageFileData>, kPages>& pages, int stage, int u,
+                             int v);
 
     void BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const WaterState& water);
 
     // Draws the pages with the device state of the terrain; RestoreState
     // brings back the state found before it (the grid is drawn between).
-    int Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages, const DisplaySettings& settings,
-               int filterMode);
+    int Render(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+               const DisplaySettings& settings, int filterMode);
     void RestoreState();
     int RenderWater(WaterState& water, const DisplaySettings& settings);
     void DrawGrid(const ZetTerrainGrid& grid, float originX, float originY, const DisplaySettings& settings);
 
+    static PageBounds ComputeBounds(const PageFileData& page, const PageSkirts& skirts);
     // The culling of one page alone, as Render does it: the patches not
     // outside the frustum (six planes, normals out).
-    static int CountVisiblePatches(const PageFileData& page, const DisplaySettings& settings,
-                                   const ZetPlane* frustum, RenderCounts& counts);
+    static int CountVisiblePatches(const PageFileData& page, const PageBounds& bounds,
+                                   const DisplaySettings& settings, const ZetPlane* frustum,
+                                   RenderCounts& counts);
 
     // The sampler filters are applied again by the next Render (a reset
     // device forgets them).
@@ -150,6 +172,8 @@ private:
         std::vector<float> waterQuadGround;
         std::vector<std::uint16_t> waterDrawIndices;
         float waterIndicesLimit = 0.0f;
+        PageSkirts skirts;
+        PageBounds bounds;
     };
     // Chooses the page's water quads to draw for the water's top at limit.
     static void ChooseWaterQuads(Page& page, float limit);
@@ -158,6 +182,13 @@ private:
     bool WriteVertices(int index, const PageFileData& page);
     int DrawPage(int index, const PageFileData& data, const DisplaySettings& settings,
                  const D3DXMATRIX& viewProjection);
+    // The level each patch of the terrain is drawn at for the eye, into
+    // m_levels; a patch without the chosen level's list takes the other.
+    void ChooseLevels(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
+                      const DisplaySettings& settings);
+    int LevelOf(int patchX, int patchZ) const;
+    // Draws and empties the skirt batch; the page's vertices are bound again.
+    int DrawSkirts(const Page& page);
     void ApplyFilter(int filterMode);
 
     ITerrainHost* m_host;
@@ -169,6 +200,19 @@ private:
     int m_filterMode = -1;
     int m_gridTexture = -1;
     RenderCounts m_counts;
+    // By terrain patch (x block + z block * kTerrainPatchesPerSide): 0 high,
+    // 1 low, 2 none loaded.
+    static constexpr int kTerrainPatchesPerSide = 4 * kPatchesPerPageSide;
+    std::array<std::uint8_t, kTerrainPatchesPerSide * kTerrainPatchesPerSide> m_levels{};
+    D3DXVECTOR3 m_eye{0.0f, 0.0f, 0.0f};
+    // Reused from frame to frame, so a warm frame allocates nothing.
+    SkirtBatch m_skirtBatch;
+    struct DrawItem
+    {
+        float distance;
+        int index;
+    };
+    std::vector<DrawItem> m_drawOrder;
 };
 
 } // namespace zet_terrain

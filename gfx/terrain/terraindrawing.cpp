@@ -86,7 +86,14 @@ zet_terrain::DisplaySettings CZetTerrain::GetDisplaySettings() const
     settings.stretch = m_stretch;
     settings.positionY = m_position.y;
     settings.lowDetail = m_lowDetail != 0;
+    settings.detailDistance = m_detailDistance;
     return settings;
+}
+
+void CZetTerrain::SetDetailDistance(float distance)
+{
+    // NaN and negative distances turn it off as 0 does.
+    m_detailDistance = distance > 0.0f ? distance : 0.0f;
 }
 
 void CZetTerrain::SetWaterLevel(float level)

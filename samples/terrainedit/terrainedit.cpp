@@ -10,6 +10,10 @@
 // leaves the bare terrain; E opens it again, Escape quits and prints what the
 // terrain was left at.
 //
+// Patches are drawn at the high level of detail near the eye and at the low
+// level beyond a distance; F5 switches to one level for the whole land (the
+// panel's "High"/"Low" button chooses which) and back.
+//
 // It takes the framework's switches (-headless, -quitafterframe:N,
 // -constantframetime:S, -screenshotafterframe:N, ...).
 #include <cmath>
@@ -29,6 +33,8 @@ namespace
 {
 
 constexpr const char* kDefaultScript = "Media/Terrain/t0001.ss";
+// World units from the eye within which patches are drawn at the high level.
+constexpr float kDetailDistance = 1100.0f;
 
 const char* const kHelp =
     "terrainedit [SCRIPT.ss] [framework switches]\n"
@@ -43,6 +49,7 @@ const char* const kHelp =
     "Keys:\n"
     "  arrows    move the height grid's origin\n"
     "  E         open the editor again after \"Beenden\"\n"
+    "  F5        detail by distance or one level for the whole land\n"
     "  Escape    quit and print what the terrain was left at\n"
     "\n";
 
@@ -53,6 +60,7 @@ struct SEditorSample
     int font = -1;
     // Set by the sample's own frame, which only runs while the editor is closed.
     bool editorOpen = false;
+    bool byDistance = true;
     // The terrain script shown first: the engine's path, and as the user wrote it.
     std::string script = kDefaultScript;
     std::string shownScript = kDefaultScript;
@@ -86,6 +94,7 @@ HRESULT OnCreated(CZetHost& host, int, int)
     g_sample.terrain->SetBufferFlag(0);
     if (!g_sample.terrain->LoadScript(g_sample.script.c_str(), true))
         std::fprintf(stderr, "terrainedit: cannot load the terrain script %s\n", g_sample.shownScript.c_str());
+    g_sample.terrain->SetDetailDistance(kDetailDistance);
     if (IZetCamController* camera = device->GetCamera(); camera != nullptr)
         LookDown(camera, 1024.0f, 1024.0f);
     g_sample.editor->CreatePanel();
@@ -105,7 +114,7 @@ void OnRender(CZetHost& host, double, float elapsed)
     g_sample.terrain->Render(&origin, 0, 0, false, 2);
     g_sample.terrain->RenderWater(0, elapsed);
     device->QueueText(g_sample.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f,
-                      "E opens the terrain editor, Escape quits");
+                      "E opens the terrain editor, F5 detail by distance, Escape quits");
     device->Render2D();
     device->EndRendering();
 }
@@ -125,6 +134,13 @@ void OnKey(CZetHost& host, UINT key, bool down, bool)
             terrain->GetTexStageLevel(3).u);
         std::fflush(stdout);
         host.Device()->Shutdown();
+    }
+    else if (key == VK_F5)
+    {
+        g_sample.byDistance = !g_sample.byDistance;
+        g_sample.terrain->SetDetailDistance(g_sample.byDistance ? kDetailDistance : 0.0f);
+        std::printf("terrainedit: detail by distance %s\n", g_sample.byDistance ? "on" : "off");
+        std::fflush(stdout);
     }
     else if (key == 'E' && !g_sample.editorOpen)
     {

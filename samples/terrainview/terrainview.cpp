@@ -2,18 +2,21 @@
 // device's terrain manager, in perspective.
 //
 //   terrainview [SCRIPT.ss] [--eye X,Y,Z] [--look X,Y,Z] [--walk] [--low]
-//               [--nowater] [--water LEVEL] [--grid] [--wireframe]
-//               [framework switches]
+//               [--global] [--detail DISTANCE] [--nowater] [--water LEVEL]
+//               [--grid] [--wireframe] [framework switches]
 //
 // Without a script the default terrain of the run tree is shown. The camera
-// starts high over the land looking down ahead, so the far hills stay out of
-// view: the whole land at the high level of detail is millions of triangles.
+// starts high over the land looking down ahead. Patches are drawn at the
+// high level of detail near the eye and at the low level beyond the detail
+// distance (--detail, world units); --global and key 5 switch to one level
+// for the whole land (--low and key 2 choose which): the whole land at the
+// high level is millions of triangles.
 //
 // Keys: W/S fly forward and back along the view, A/D step sideways, R/F
-// climb and sink, the arrow keys turn; 1 wireframe, 2 level of detail,
-// 3 water, 4 grid overlay, G walk on the ground (W/S then walk level and the
-// eye stays above the ground). Dragging with the right mouse button turns.
-// Escape quits.
+// climb and sink, the arrow keys turn; 1 wireframe, 2 high or low level,
+// 3 water, 4 grid overlay, 5 (or F5) detail by distance or one level,
+// G walk on the ground (W/S then walk level and the eye stays above the
+// ground). Dragging with the right mouse button turns. Escape quits.
 //
 // Each toggle and the end of the run are reported on standard output: the
 // frames drawn, frames per second, triangles per frame, the time inside the
@@ -49,9 +52,10 @@ const char* const kHelp =
     "  R, F          climb and sink\n"
     "  arrows        turn (so does dragging with the right mouse button)\n"
     "  1             wireframe on and off\n"
-    "  2             low and high level of detail\n"
+    "  2             high or low level of detail\n"
     "  3             water on and off\n"
     "  4             height grid on and off\n"
+    "  5, F5         detail by distance or one level for the whole land\n"
     "  G             walk on the ground\n"
     "  Escape        quit and print the run's figures\n"
     "\n"
@@ -60,6 +64,9 @@ const char* const kHelp =
     "  --look X,Y,Z  the point the camera looks at\n"
     "  --walk        start walking on the ground\n"
     "  --low         start at the low level of detail\n"
+    "  --detail D    high level of detail within D world units of the eye, low\n"
+    "                beyond (default 1100)\n"
+    "  --global      one level of detail for the whole land (high, or low with --low)\n"
     "  --nowater     start without water\n"
     "  --water LEVEL the water's height\n"
     "  --grid        start with the height grid\n"
@@ -73,6 +80,11 @@ constexpr float kWalkHeight = 60.0f;  // eye above the ground when walking
 constexpr float kFieldOfView = D3DX_PI / 4.0f;
 constexpr float kNearPlane = 4.0f;
 constexpr float kFarPlane = 16000.0f; // the default terrain is 8192 units wide
+// Within this the high level: the default view then draws about 40 000
+// triangles instead of 95 000 at 1500 (half the processor time per frame),
+// while the low level's error beyond it (at most about 8 world units of
+// height on the default terrain) stays a few pixels at 1024 x 768.
+constexpr float kDetailDistance = 1100.0f;
 
 struct Options
 {
@@ -83,6 +95,8 @@ struct Options
     ZetVector look{2800.0f, 0.0f, 2800.0f};
     bool walk = false;
     bool low = false;
+    bool byDistance = true;
+    float detailDistance = kDetailDistance;
     bool water = true;
     bool waterLevelGiven = false;
     float waterLevel = 0.0f;
@@ -182,6 +196,7 @@ HRESULT OnCreated(CZetHost&, int, int)
         return E_FAIL;
     }
     v.terrain->SetLowDetail(v.options.low ? 1 : 0);
+    v.terrain->SetDetailDistance(v.options.byDistance ? v.options.detailDistance : 0.0f);
     if (v.options.waterLevelGiven)
         v.terrain->SetWaterLevel(v.options.waterLevel);
     if (IZetCamController* camera = v.device->GetCamera(); camera != nullptr)
@@ -279,12 +294,15 @@ void OnFrameRender(CZetHost&, double, float elapsed)
         v.device->QueueText(v.font, 10, 10, 0, 1.0f, 1.0f, 0.6f, 1.0f, "%.1f fps, %d triangles", v.device->GetFPS(),
                             v.lastTriangles);
         v.device->QueueText(v.font, 10, 30, 0, 1.0f, 1.0f, 0.6f, 1.0f, "eye %.0f, %.0f, %.0f%s%s%s%s%s", v.eye.x,
-                            v.eye.y, v.eye.z, v.options.low ? ", low detail" : "", v.options.walk ? ", walking" : "",
+                            v.eye.y, v.eye.z,
+                            v.options.byDistance ? ", detail by distance"
+                                                 : (v.options.low ? ", low detail" : ", high detail"),
+                            v.options.walk ? ", walking" : "",
                             v.options.wireframe ? ", wireframe" : "", v.options.water ? "" : ", no water",
                             v.options.grid ? ", grid" : "");
         v.device->QueueText(v.font, 10, 50, 0, 0.8f, 0.8f, 0.8f, 1.0f,
                             "W/S/A/D/R/F move, arrows or right drag turn, 1 wire, 2 detail, 3 water, 4 grid, "
-                            "G walk");
+                            "5 by distance, G walk");
     }
     v.device->Render2D();
     v.device->EndRendering();
@@ -318,6 +336,12 @@ void OnKeyboard(CZetHost&, UINT key, bool keyDown, bool)
         v.options.low = !v.options.low;
         v.terrain->SetLowDetail(v.options.low ? 1 : 0);
         Report("low detail", v.options.low);
+        break;
+    case '5':
+    case VK_F5:
+        v.options.byDistance = !v.options.byDistance;
+        v.terrain->SetDetailDistance(v.options.byDistance ? v.options.detailDistance : 0.0f);
+        Report("detail by distance", v.options.byDistance);
         break;
     case '3':
         v.options.water = !v.options.water;
@@ -376,10 +400,27 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.waterLevelGiven = true;
             ++i;
         }
+        else if (arg == "--detail")
+        {
+            char* end = nullptr;
+            options.detailDistance = i + 1 < argc ? std::strtof(argv[i + 1], &end) : 0.0f;
+            if (end == nullptr || end == argv[i + 1] || *end != '\0' || !(options.detailDistance > 0.0f))
+            {
+                std::fprintf(stderr, "terrainview: --detail needs a distance above 0\n");
+                return false;
+            }
+            options.byDistance = true;
+            ++i;
+        }
+        else if (arg == "--global")
+            options.byDistance = false;
         else if (arg == "--walk")
             options.walk = true;
         else if (arg == "--low")
+        {
             options.low = true;
+            options.byDistance = false;
+        }
         else if (arg == "--nowater")
             options.water = false;
         else if (arg == "--grid")

@@ -285,19 +285,23 @@ TEST(GameSwitches, SweepFieldAndGraph)
     ::testing::internal::CaptureStderr();
     SGameSwitches plain = ParseGameSwitches("-headless", false);
     const SGameSwitches sweep = ParseGameSwitches(
-        "--sweep=out/run1 --with-sap --frames=40 --frame-time=0.02 --counts=20,200,20 -field:2000,1400 -graph", false);
+        "--sweep=out/run1 --methods=grid,RDC -method:sort_and_sweep --frames=40 --frame-time=0.02 --counts=20,200,20 -field:2000,1400 -graph", false);
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(plain.sweep);
     EXPECT_FALSE(plain.showGraph);
     EXPECT_EQ(plain.field.width, 1000.0f);
     EXPECT_EQ(plain.sweepSettings.frames, 300);
     EXPECT_FLOAT_EQ(plain.sweepSettings.frameTime, 1.0f / 60.0f);
-    EXPECT_FALSE(plain.sweepSettings.withSortAndSweep);
+    EXPECT_TRUE(plain.sweepSettings.methods.empty());
+    EXPECT_EQ(plain.sweepSettings.Methods().size(), BroadPhaseMethods().size());
+    EXPECT_EQ(plain.method, nullptr);
 
     EXPECT_TRUE(sweep.sweep);
     EXPECT_EQ(sweep.sweepOut, "out/run1");
     EXPECT_TRUE(sweep.showGraph);
-    EXPECT_TRUE(sweep.sweepSettings.withSortAndSweep);
+    EXPECT_EQ(sweep.sweepSettings.Methods(),
+              (std::vector<const SBroadPhaseMethod*>{FindBroadPhaseMethod("grid"), FindBroadPhaseMethod("rdc")}));
+    EXPECT_EQ(sweep.method, FindBroadPhaseMethod("sort_and_sweep"));
     EXPECT_EQ(sweep.sweepSettings.frames, 40);
     EXPECT_FLOAT_EQ(sweep.sweepSettings.frameTime, 0.02f);
     EXPECT_EQ(sweep.sweepSettings.Counts().size(), 10u);
@@ -311,7 +315,9 @@ TEST(GameSwitches, SweepFieldAndGraph)
         "--sweep=",        "--frames=0",          "--frames=x",          "--frame-time=0",
         "--frame-time=61", "--counts=50,10,10",   "--counts=10,500",     "--counts=0,10,1",
         "-field:99,700",   "-field:1000",         "-field:1000,700,5",   "-field:1000x700",
-        "--with-sap=yes",  "-field:1000,100001",
+        "--methods",       "-field:1000,100001",  "--methods=",          "--methods=grid,",
+        "--methods=grid,grid", "--methods=grid,nope", "-method:nope",  "-method:",
+        "--with-sap",
     };
     for (const char* line : refused)
     {
@@ -320,14 +326,15 @@ TEST(GameSwitches, SweepFieldAndGraph)
         const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(errors.find("ignored"), std::string::npos) << line;
         EXPECT_FALSE(switches.sweep) << line;
-        EXPECT_FALSE(switches.sweepSettings.withSortAndSweep) << line;
+        EXPECT_TRUE(switches.sweepSettings.methods.empty()) << line;
+        EXPECT_EQ(switches.method, nullptr) << line;
         EXPECT_EQ(switches.sweepSettings.frames, 300) << line;
         EXPECT_EQ(switches.sweepSettings.Counts().size(), 50u) << line;
         EXPECT_EQ(switches.field.width, 1000.0f) << line;
         EXPECT_EQ(switches.field.height, 700.0f) << line;
     }
     // The framework leaves the sweep's switches to the game.
-    for (const std::string_view arg : {"--sweep=x", "--with-sap", "--frames=3", "-field:2000,1400", "-graph"})
+    for (const std::string_view arg : {"--sweep=x", "--methods=grid", "-method:grid", "--frames=3", "-field:2000,1400", "-graph"})
         EXPECT_TRUE(DXUTParseSwitches(std::span<const std::string_view>(&arg, 1)).errors.empty()) << arg;
 }
 

@@ -310,9 +310,7 @@ std::vector<SSweepRow> ReadSweepCsv(const std::string& csv)
             continue;
         SSweepRow row;
         row.balls = std::stoi(cells[0]);
-        row.method = cells[1] == "brute_force" ? ESweepMethod::BruteForce
-                     : cells[1] == "rdc"       ? ESweepMethod::Clustering
-                                               : ESweepMethod::SortAndSweep;
+        row.method = FindBroadPhaseMethod(cells[1]);
         row.frames = std::stoi(cells[2]);
         row.medianMicroseconds = std::stod(cells[7]);
         rows.push_back(row);
@@ -327,9 +325,10 @@ std::vector<SSweepRow> ReadSweepCsv(const std::string& csv)
 TEST_F(VandraRun, SweepWritesTheCsvAndAChartOfEverySeries)
 {
     fs::create_directory("out");
-    const SRun run = RunVandra("--sweep=out/results --frames=20 --counts=10,500,70 --with-sap");
+    const SRun run = RunVandra("--sweep=out/results --frames=20 --counts=10,500,70");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("sort and sweep"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("uniform grid"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  500 | "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Chart written: "), std::string::npos) << run.output;
 
@@ -339,9 +338,8 @@ TEST_F(VandraRun, SweepWritesTheCsvAndAChartOfEverySeries)
     settings.firstCount = 10;
     settings.countStep = 70;
     settings.frames = 20;
-    settings.withSortAndSweep = true;
     const std::vector<SSweepRow> rows = ReadSweepCsv(csv);
-    ASSERT_EQ(rows.size(), 8u * 3u) << csv;
+    ASSERT_EQ(rows.size(), 8u * BroadPhaseMethods().size()) << csv;
     EXPECT_EQ(rows.back().balls, 500);
     // Only the chart is left beside the CSV: the screenshot's own name is gone.
     int files = 0;
@@ -354,15 +352,27 @@ TEST_F(VandraRun, SweepWritesTheCsvAndAChartOfEverySeries)
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
     const SSweepChart chart = LayoutSweepChart(settings, rows, kWidth, kHeight);
-    ASSERT_EQ(chart.series.size(), 3u);
+    ASSERT_EQ(chart.series.size(), BroadPhaseMethods().size());
     // White paper, black axes.
     EXPECT_GT(picture.At(kWidth - 5, 5)[0], 240);
     EXPECT_TRUE(picture.IsDark(chart.left, (chart.top + chart.bottom) / 2));
     EXPECT_TRUE(picture.IsDark((chart.left + chart.right) / 2, chart.bottom));
 
+    // Each series has its swatch in the legend, in the plot's top left
+    // corner, one under the other.
+    for (std::size_t k = 0; k < chart.series.size(); ++k)
+    {
+        const SMethodColour colour = chart.series[k].method->colour;
+        const unsigned char* p = picture.At(chart.left + 27, chart.top + 17 + 22 * static_cast<int>(k));
+        EXPECT_LT(std::abs(p[0] - static_cast<int>(colour.red * 255)) + std::abs(p[1] - static_cast<int>(colour.green * 255)) +
+                      std::abs(p[2] - static_cast<int>(colour.blue * 255)),
+                  60)
+            << chart.series[k].method->name;
+    }
     for (const SChartSeries& series : chart.series)
     {
-        const SChartColour colour = SweepMethodColour(series.method);
+        ASSERT_NE(series.method, nullptr);
+        const SMethodColour colour = series.method->colour;
         const int want[3] = {static_cast<int>(colour.red * 255), static_cast<int>(colour.green * 255),
                              static_cast<int>(colour.blue * 255)};
         int probes = 0;
@@ -387,9 +397,13 @@ TEST_F(VandraRun, SweepWritesTheCsvAndAChartOfEverySeries)
                     found = std::abs(p[0] - want[0]) < 40 && std::abs(p[1] - want[1]) < 40 &&
                             std::abs(p[2] - want[2]) < 40;
                 }
-            EXPECT_TRUE(found) << SweepMethodName(series.method) << " not at (" << x << ", " << y << ")";
+            EXPECT_TRUE(found) << series.method->name << " not at (" << x << ", " << y << ")";
         }
-        EXPECT_GE(probes, series.method == ESweepMethod::BruteForce ? 6 : 1) << SweepMethodName(series.method);
+        // The fast methods run close together near the axis; brute force stands apart.
+        if (series.method == FindBroadPhaseMethod("brute_force"))
+        {
+            EXPECT_GE(probes, 6);
+        }
     }
 }
 

@@ -145,6 +145,24 @@ int SeriesGreyPixels(const XwdImage& image, const CFrameGraph::SBox& box)
     return count;
 }
 
+// Pixels of a method's colour inside the graph's box: its time series.
+int MethodPixels(const XwdImage& image, const CFrameGraph::SBox& box, const SBroadPhaseMethod& method)
+{
+    const int want[3] = {static_cast<int>(method.colour.red * 255), static_cast<int>(method.colour.green * 255),
+                         static_cast<int>(method.colour.blue * 255)};
+    int count = 0;
+    for (int y = box.top + 1; y < box.top + box.height - 1; ++y)
+        for (int x = box.left + 1; x < box.left + box.width - 1; ++x)
+        {
+            const std::uint32_t c = image.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (std::abs(static_cast<int>(c >> 16 & 0xFF) - want[0]) < 20 &&
+                std::abs(static_cast<int>(c >> 8 & 0xFF) - want[1]) < 20 &&
+                std::abs(static_cast<int>(c & 0xFF) - want[2]) < 20)
+                ++count;
+        }
+    return count;
+}
+
 // Dark pixels along the graph's top edge: its frame.
 int FramePixels(const XwdImage& image, const CFrameGraph::SBox& box)
 {
@@ -156,14 +174,14 @@ int FramePixels(const XwdImage& image, const CFrameGraph::SBox& box)
     return count;
 }
 
-TEST_F(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
+TEST_F(VandraOnXvfb, TheGKeyShowsTheLiveGraphAndMSwitchesTheMethod)
 {
     const std::string& out = m_out;
     ASSERT_TRUE(RunScript(VANDRA_GRAPH_XVFB_SCRIPT, 120));
 
-    XwdImage hidden, shown, hiddenAgain;
+    XwdImage hidden, shown, nextMethod, hiddenAgain;
     for (auto [image, name] : {std::pair{&hidden, "hidden"}, std::pair{&shown, "shown"},
-                               std::pair{&hiddenAgain, "hiddenagain"}})
+                               std::pair{&nextMethod, "nextmethod"}, std::pair{&hiddenAgain, "hiddenagain"}})
         ASSERT_TRUE(image->Load(out + "/" + name + ".xwd")) << name << ": " << image->Error();
 
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
@@ -177,5 +195,18 @@ TEST_F(VandraOnXvfb, TheGKeyShowsAndHidesTheLiveGraph)
     // Its labels above it, from the frame after the press on.
     EXPECT_TRUE(RegionsDiffer(hidden, shown, static_cast<std::uint32_t>(box.left), static_cast<std::uint32_t>(box.top - 18),
                               static_cast<std::uint32_t>(box.left + 200), static_cast<std::uint32_t>(box.top - 2)));
+
+    // M moves on from clustering to the next method of the table: the time
+    // series takes that method's colour, and neither of the panel's two
+    // radio buttons stays checked.
+    const SBroadPhaseMethod& clustering = DefaultBroadPhaseMethod();
+    const SBroadPhaseMethod& next = NextDrivingMethod(clustering);
+    EXPECT_GT(MethodPixels(shown, box, clustering), 100);
+    EXPECT_EQ(MethodPixels(shown, box, next), 0);
+    EXPECT_GT(MethodPixels(nextMethod, box, next), 100);
+    EXPECT_EQ(MethodPixels(nextMethod, box, clustering), 0);
+    EXPECT_TRUE(Near(shown.At(20, 40), dxut_skin::kMark, 30)) << std::hex << shown.At(20, 40);
+    EXPECT_FALSE(Near(nextMethod.At(20, 40), dxut_skin::kMark, 30)) << std::hex << nextMethod.At(20, 40);
+    EXPECT_FALSE(Near(nextMethod.At(20, 20), dxut_skin::kMark, 30)) << std::hex << nextMethod.At(20, 20);
 }
 } // namespace

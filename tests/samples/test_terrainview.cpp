@@ -201,7 +201,7 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
                   "xdotool keydown --window \"$w\" w\n"
                   "sleep 2\n"
                   "xdotool keyup --window \"$w\" w\n"
-                  "xdotool key --window \"$w\" 2\n"
+                  "xdotool key --window \"$w\" 2 5\n"
                   "xdotool mousemove --window \"$w\" 400 400 mousedown 3\n"
                   "sleep 0.5\n"
                   "xdotool mousemove --window \"$w\" 520 400\n"
@@ -223,7 +223,8 @@ TEST_F(TerrainView, KeysAndMouseDriveTheViewInARealWindow)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string output = ReadFile(m_folder.Path() / "out.txt");
     for (const char* line : {"terrainview: wireframe on\n", "terrainview: wireframe off\n",
-                             "terrainview: low detail off\n", "terrainview: water off\n", "terrainview: grid on\n",
+                             "terrainview: low detail off\n", "terrainview: detail by distance on\n",
+                             "terrainview: water off\n", "terrainview: grid on\n",
                              "terrainview: grid off\n", "terrainview: walking on\n", "exit 0\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line << output;
 

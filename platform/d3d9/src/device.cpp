@@ -434,6 +434,17 @@ void Device::EndFrame()
     if (slot != nullptr)
         gl.DeleteSync(slot);
     slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // The fence must reach the driver now: a swap of a surface nothing shows
+    // (the offscreen driver) flushes nothing, and an unflushed fence never
+    // signals, so every discard of a dynamic buffer would take new storage.
+    gl.Flush();
+    // At most two frames queued behind the one being drawn, as a shown
+    // window's swap would allow: with nothing shown (headless) the driver
+    // would otherwise take in frames faster than it draws them, and hold
+    // the memory of every one.
+    if (m_Frame > 2)
+        if (GLsync older = m_FrameFences[(m_Frame - 2) % kFrameFences]; older != nullptr)
+            gl.ClientWaitSync(older, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
     ++m_Frame;
 }
 

@@ -43,7 +43,10 @@ bool Texture::Create()
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_Levels.size()) - 1);
     gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, m_Format.swizzle);
     for (UINT level = 0; level < m_Levels.size(); ++level)
+    {
+        m_Levels[level].stored = false;
         UploadLevel(level);
+    }
     return gl.GetError() == GL_NO_ERROR;
 }
 
@@ -67,8 +70,18 @@ void Texture::UploadLevel(UINT level)
         return;
     }
     // Rows are padded to 4 bytes, which is GL's default unpack alignment.
+    // A level GL already holds takes its texels in place: specifying it anew
+    // each time would have the driver find and clear new storage for every
+    // update (a picture redrawn each frame, say).
+    if (l.stored)
+    {
+        gl.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, m_Format.uploadFormat,
+                         m_Format.uploadType, l.bytes.data());
+        return;
+    }
     gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(m_Format.internalFormat), w, h,
                   0, m_Format.uploadFormat, m_Format.uploadType, l.bytes.data());
+    m_Levels[level].stored = true;
 }
 
 DWORD Texture::SetLOD(DWORD LODNew)

@@ -53,6 +53,8 @@ private:
         std::vector<unsigned char> bytes;
         unsigned locks = 0;
         bool written = false;
+        // GL holds storage for the level: later uploads only replace texels.
+        bool stored = false;
     };
     void UploadLevel(UINT level);
 

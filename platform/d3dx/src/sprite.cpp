@@ -220,6 +220,7 @@ public:
     {
         if (m_Vertices != nullptr)
             return D3D_OK;
+        m_RingQuads = 0;
         HRESULT hr = m_Device->CreateVertexBuffer(kChunkQuads * 4 * sizeof(Vertex),
                                                   D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf,
                                                   D3DPOOL_DEFAULT, &m_Vertices, nullptr);
@@ -336,9 +337,21 @@ private:
 
     HRESULT DrawChunk(std::size_t start, std::size_t count)
     {
+        // The buffer is a ring: a flush appends behind what earlier flushes
+        // of the frame still read, and only a wrap discards. A discard per
+        // flush would make the device find fresh storage for every one, and
+        // a panel or a text queue flushes many times a frame.
+        DWORD lockFlags = D3DLOCK_NOOVERWRITE;
+        if (m_RingQuads + count > kChunkQuads)
+        {
+            m_RingQuads = 0;
+            lockFlags = D3DLOCK_DISCARD;
+        }
+        const auto base = static_cast<UINT>(m_RingQuads);
+        m_RingQuads += count;
         void* data = nullptr;
-        HRESULT hr =
-            m_Vertices->Lock(0, static_cast<UINT>(count * 4 * sizeof(Vertex)), &data, D3DLOCK_DISCARD);
+        HRESULT hr = m_Vertices->Lock(static_cast<UINT>(base * 4 * sizeof(Vertex)),
+                                      static_cast<UINT>(count * 4 * sizeof(Vertex)), &data, lockFlags);
         if (FAILED(hr))
             return hr;
         auto* out = static_cast<Vertex*>(data);
@@ -346,25 +359,26 @@ private:
             std::copy(m_Quads[m_Order[start + i]].corners, m_Quads[m_Order[start + i]].corners + 4,
                       out + 4 * i);
         hr = m_Vertices->Unlock();
-        // One draw per run of quads sharing a texture and, where this sprite
-        // sets the states, a filter: runs whose texels land one to one on
-        // pixels (unscaled text, for one) are sampled with the point filter.
+        // One draw per run of quads sharing a texture. Where this sprite sets
+        // the states, a run whose texels all land one to one on pixels
+        // (unscaled text, for one) is sampled with the point filter, which
+        // draws the same as the linear one there for less; a run that mixes
+        // them stays one draw, linear: a draw costs more than the filter.
         const bool ownStates = (m_Flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0;
         std::size_t run = 0;
         while (SUCCEEDED(hr) && run < count)
         {
             const Quad& first = m_Quads[m_Order[start + run]];
-            const bool exact = ownStates && first.exact;
+            bool exact = ownStates && first.exact;
             std::size_t end = run + 1;
-            while (end < count && m_Quads[m_Order[start + end]].texture == first.texture &&
-                   (!ownStates || m_Quads[m_Order[start + end]].exact == exact))
-                ++end;
+            for (; end < count && m_Quads[m_Order[start + end]].texture == first.texture; ++end)
+                exact = exact && m_Quads[m_Order[start + end]].exact;
             if (ownStates)
                 SetFilter(exact ? D3DTEXF_POINT : D3DTEXF_LINEAR);
             hr = m_Device->SetTexture(0, first.texture);
             if (SUCCEEDED(hr))
                 hr = m_Device->DrawIndexedPrimitive(
-                    D3DPT_TRIANGLELIST, 0, static_cast<UINT>(run * 4), static_cast<UINT>((end - run) * 4),
+                    D3DPT_TRIANGLELIST, static_cast<INT>(base * 4), static_cast<UINT>(run * 4), static_cast<UINT>((end - run) * 4),
                     static_cast<UINT>(run * 6), static_cast<UINT>((end - run) * 2));
             run = end;
         }
@@ -388,6 +402,8 @@ private:
     DWORD m_Flags = 0;
     bool m_InBatch = false;
     std::uint32_t m_Next = 0;
+    // Quads of the vertex buffer written since its last discard.
+    std::size_t m_RingQuads = 0;
     std::vector<Quad> m_Quads;
     std::vector<std::uint32_t> m_Order;
 };

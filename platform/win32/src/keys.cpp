@@ -1,6 +1,8 @@
 // Virtual keys and scan codes of SDL keys, and the key-state queries.
 #include "win32/keys.h"
 
+#include <array>
+
 #include "win32/sdl.h"
 
 namespace
@@ -144,28 +146,20 @@ int KeyOfScancode(SDL_Scancode scancode)
     }
 }
 
-// Whether SDL's own state holds a virtual key down.
-bool SdlDown(int virtualKey)
+// The virtual keys SDL's own state holds down, all in one pass over its
+// keyboard: a caller asking for every key (an input device's frame) pays one
+// pass, not one per key.
+void SdlDownKeys(std::array<bool, 256>& down)
 {
+    down.fill(false);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return false;
-    if (virtualKey >= VK_LBUTTON && virtualKey <= VK_XBUTTON2 && virtualKey != VK_CANCEL)
-    {
-        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-        switch (virtualKey)
-        {
-        case VK_LBUTTON:
-            return (buttons & SDL_BUTTON_LMASK) != 0;
-        case VK_RBUTTON:
-            return (buttons & SDL_BUTTON_RMASK) != 0;
-        case VK_MBUTTON:
-            return (buttons & SDL_BUTTON_MMASK) != 0;
-        case VK_XBUTTON1:
-            return (buttons & SDL_BUTTON_X1MASK) != 0;
-        default:
-            return (buttons & SDL_BUTTON_X2MASK) != 0;
-        }
-    }
+        return;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    down[VK_LBUTTON] = (buttons & SDL_BUTTON_LMASK) != 0;
+    down[VK_RBUTTON] = (buttons & SDL_BUTTON_RMASK) != 0;
+    down[VK_MBUTTON] = (buttons & SDL_BUTTON_MMASK) != 0;
+    down[VK_XBUTTON1] = (buttons & SDL_BUTTON_X1MASK) != 0;
+    down[VK_XBUTTON2] = (buttons & SDL_BUTTON_X2MASK) != 0;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     const SDL_Keymod mods = SDL_GetModState();
@@ -176,18 +170,42 @@ bool SdlDown(int virtualKey)
         const auto code = static_cast<SDL_Scancode>(scancode);
         const SDL_Keysym key{code, SDL_GetKeyFromScancode(code), static_cast<Uint16>(mods), 0};
         const int vk = win32::EventTranslator::VirtualKeyOf(key);
-        if (vk == virtualKey)
-            return true;
+        // Mouse buttons come from the mouse state alone.
+        if ((vk > VK_XBUTTON2 || vk == VK_CANCEL) && vk < 0x100)
+            down[static_cast<std::size_t>(vk)] = true;
         // The side-specific codes of Shift, Ctrl and Alt.
-        if ((virtualKey == VK_LSHIFT && code == SDL_SCANCODE_LSHIFT) ||
-            (virtualKey == VK_RSHIFT && code == SDL_SCANCODE_RSHIFT) ||
-            (virtualKey == VK_LCONTROL && code == SDL_SCANCODE_LCTRL) ||
-            (virtualKey == VK_RCONTROL && code == SDL_SCANCODE_RCTRL) ||
-            (virtualKey == VK_LMENU && code == SDL_SCANCODE_LALT) ||
-            (virtualKey == VK_RMENU && code == SDL_SCANCODE_RALT))
-            return true;
+        switch (code)
+        {
+        case SDL_SCANCODE_LSHIFT:
+            down[VK_LSHIFT] = true;
+            break;
+        case SDL_SCANCODE_RSHIFT:
+            down[VK_RSHIFT] = true;
+            break;
+        case SDL_SCANCODE_LCTRL:
+            down[VK_LCONTROL] = true;
+            break;
+        case SDL_SCANCODE_RCTRL:
+            down[VK_RCONTROL] = true;
+            break;
+        case SDL_SCANCODE_LALT:
+            down[VK_LMENU] = true;
+            break;
+        case SDL_SCANCODE_RALT:
+            down[VK_RMENU] = true;
+            break;
+        default:
+            break;
+        }
     }
-    return false;
+}
+
+// Whether SDL's own state holds a virtual key down.
+bool SdlDown(int virtualKey)
+{
+    std::array<bool, 256> down{};
+    SdlDownKeys(down);
+    return down[static_cast<std::size_t>(virtualKey)];
 }
 } // namespace
 
@@ -356,10 +374,11 @@ SHORT GetAsyncKeyState(int virtualKey)
     return down ? static_cast<SHORT>(0x8000) : SHORT{0};
 }
 
-SHORT GetKeyState(int virtualKey)
+namespace
 {
-    if (virtualKey <= 0 || virtualKey > 0xFF)
-        return 0;
+// GetKeyState's answer from the keys SDL holds down.
+SHORT KeyStateOf(int virtualKey, const std::array<bool, 256>& sdlDown)
+{
     int toggled = win32::QueueTranslator().KeyToggled(virtualKey) ? 1 : 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
     {
@@ -371,6 +390,32 @@ SHORT GetKeyState(int virtualKey)
         else if (virtualKey == VK_SCROLL)
             toggled = (mods & KMOD_SCROLL) != 0 ? 1 : 0;
     }
-    const bool down = GetAsyncKeyState(virtualKey) != 0;
+    const bool down =
+        win32::QueueTranslator().KeyDown(virtualKey) || sdlDown[static_cast<std::size_t>(virtualKey)];
     return static_cast<SHORT>((down ? 0x8000 : 0) | toggled);
+}
+} // namespace
+
+SHORT GetKeyState(int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey > 0xFF)
+        return 0;
+    std::array<bool, 256> sdlDown{};
+    SdlDownKeys(sdlDown);
+    return KeyStateOf(virtualKey, sdlDown);
+}
+
+BOOL GetKeyboardState(BYTE* lpKeyState)
+{
+    if (lpKeyState == nullptr)
+        return FALSE;
+    std::array<bool, 256> sdlDown{};
+    SdlDownKeys(sdlDown);
+    lpKeyState[0] = 0;
+    for (int key = 1; key < 256; ++key)
+    {
+        const SHORT state = KeyStateOf(key, sdlDown);
+        lpKeyState[key] = static_cast<BYTE>(((state & 0x8000) != 0 ? 0x80 : 0) | (state & 1));
+    }
+    return TRUE;
 }

@@ -165,7 +165,7 @@ namespace
 {
 struct FrameCase
 {
-    int algorithm;
+    const char* method;
     int collisions;
     float velocity3, velocity4;
 };
@@ -197,7 +197,7 @@ TEST_P(CollisionFrameResponse, CountsCollidedBallsAndRespondsFromEach)
     active[3]->m_fVX = 10.0f;
     active[4]->m_fVX = -5.0f;
 
-    field.SetAlgorithm(c.algorithm);
+    ASSERT_EQ(field.SetMethod(*FindBroadPhaseMethod(c.method)), S_OK);
     int collisions = 0;
     field.MoveBalls(0.0f, collisions);
     ASSERT_EQ(field.CollisionFrame(collisions), S_OK);
@@ -210,5 +210,7 @@ TEST_P(CollisionFrameResponse, CountsCollidedBallsAndRespondsFromEach)
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, CollisionFrameResponse,
-                         testing::Values(FrameCase{COLLISION_BRUTE_FORCE, 1, -4.5f, 9.0f},
-                                         FrameCase{COLLISION_RDC, 2, 8.1f, -4.05f}));
+                         testing::Values(FrameCase{"brute_force", 1, -4.5f, 9.0f},
+                                         FrameCase{"rdc", 2, 8.1f, -4.05f},
+                                         FrameCase{"sort_and_sweep", 1, -4.5f, 9.0f},
+                                         FrameCase{"grid", 1, -4.5f, 9.0f}));

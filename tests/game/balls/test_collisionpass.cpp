@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "balltestutil.h"
@@ -14,6 +16,17 @@ using balltest::Outcome;
 
 namespace
 {
+// Brute force or clustering as their rows of the method table run them.
+HRESULT RunPass(CCollisionPass& pass, CBall_Object* const* list, int count, bool bruteForce)
+{
+    if (!bruteForce)
+        return pass.CollisionPass(list, count, COLLISION_AXIS_X, COLLISION_AXIS_Y);
+    if (count < 0 || (count > 0 && list == nullptr))
+        return E_INVALIDARG;
+    pass.TestAllPairs(list, count);
+    return S_OK;
+}
+
 // Runs the reference and then the fast pass from the same starting state and
 // compares what they decide for every ball in balls.
 testing::AssertionResult PassMatchesReference(const std::vector<CBall_Object*>& list,
@@ -25,8 +38,7 @@ testing::AssertionResult PassMatchesReference(const std::vector<CBall_Object*>& 
     balltest::Restore(balls, before);
 
     CCollisionPass pass;
-    const HRESULT hr = pass.CollisionPass(list.data(), static_cast<int>(list.size()), COLLISION_AXIS_X,
-                                          COLLISION_AXIS_Y, bruteForce);
+    const HRESULT hr = RunPass(pass, list.data(), static_cast<int>(list.size()), bruteForce);
     if (hr != S_OK)
         return testing::AssertionFailure() << "pass returned " << hr;
     return balltest::SameOutcome(expected, balltest::Record(balls));
@@ -74,7 +86,7 @@ TEST_P(PairDistance, BallsTouchBelowElevenOnly)
     const auto [c, bruteForce] = GetParam();
     Pair pair(c.dx, c.dy);
     CCollisionPass pass;
-    ASSERT_EQ(pass.CollisionPass(pair.set.Balls().data(), 10, COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce),
+    ASSERT_EQ(RunPass(pass, pair.set.Balls().data(), 10, bruteForce),
               S_OK);
     // Brute force: b's row ends on misses against the far balls, so only a
     // keeps the hit. Clustering tests the two as a cluster of their own.
@@ -105,7 +117,7 @@ TEST(TestAllPairs, LaterMissClearsAnEarlierHit)
     {
         balltest::Restore(set.Balls(), {{false, nullptr}, {false, nullptr}, {false, nullptr}});
         CCollisionPass pass;
-        ASSERT_EQ(pass.CollisionPass(set.Balls().data(), 3, COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce),
+        ASSERT_EQ(RunPass(pass, set.Balls().data(), 3, bruteForce),
                   S_OK);
         EXPECT_TRUE(a->m_bCollided);
         EXPECT_EQ(a->m_pPartner, b);
@@ -142,10 +154,10 @@ TEST(CollisionPass, WithFewerThanTenBallsClusteringIsBruteForce)
             set.Add(coordinate(rng), coordinate(rng));
         const std::vector<CBall_Object*>& balls = set.Balls();
         CCollisionPass pass;
-        pass.CollisionPass(balls.data(), 9, COLLISION_AXIS_X, COLLISION_AXIS_Y, true);
+        RunPass(pass, balls.data(), 9, true);
         const std::vector<Outcome> bruteForce = balltest::Record(balls);
         balltest::Restore(balls, std::vector<Outcome>(9, {false, nullptr}));
-        pass.CollisionPass(balls.data(), 9, COLLISION_AXIS_X, COLLISION_AXIS_Y, false);
+        RunPass(pass, balls.data(), 9, false);
         ASSERT_TRUE(balltest::SameOutcome(bruteForce, balltest::Record(balls))) << "trial " << trial;
         EXPECT_EQ(pass.GetLevels(), 0);
     }
@@ -157,10 +169,10 @@ TEST(CollisionPass, RejectsUnknownAxes)
     for (int i = 0; i < 12; ++i)
         set.Add(10.0f * i, 0.0f);
     CCollisionPass pass;
-    EXPECT_EQ(pass.CollisionPass(set.Balls().data(), 12, 1, COLLISION_AXIS_Y, false), E_INVALIDARG);
-    EXPECT_EQ(pass.CollisionPass(set.Balls().data(), 12, COLLISION_AXIS_X, 5, false), E_INVALIDARG);
-    EXPECT_EQ(pass.CollisionPass(nullptr, 12, COLLISION_AXIS_X, COLLISION_AXIS_Y, false), E_INVALIDARG);
-    EXPECT_EQ(pass.CollisionPass(nullptr, 0, COLLISION_AXIS_X, COLLISION_AXIS_Y, false), S_OK);
+    EXPECT_EQ(pass.CollisionPass(set.Balls().data(), 12, 1, COLLISION_AXIS_Y), E_INVALIDARG);
+    EXPECT_EQ(pass.CollisionPass(set.Balls().data(), 12, COLLISION_AXIS_X, 5), E_INVALIDARG);
+    EXPECT_EQ(RunPass(pass, nullptr, 12, false), E_INVALIDARG);
+    EXPECT_EQ(RunPass(pass, nullptr, 0, false), S_OK);
 }
 
 // Unusual boxes (empty, inverted, wide) make equal keys and odd depth walks;
@@ -213,42 +225,47 @@ class GameLayout : public testing::TestWithParam<LayoutCase>
 } // namespace
 
 // Frame after frame as the game runs them (move, pass, response), the fast
-// pass decides what the rules decide, with either method.
+// pass decides what the rules decide, with either method; the methods that
+// find pairs as a set decide what brute force's rules decide.
 TEST_P(GameLayout, FastPassMatchesTheRulesFrameAfterFrame)
 {
     const LayoutCase& c = GetParam();
-    for (int algorithm : {COLLISION_RDC, COLLISION_BRUTE_FORCE})
+    for (const char* method : {"rdc", "brute_force", "sort_and_sweep", "grid"})
     {
+        const bool bruteForce = std::string_view(method) != "rdc";
+        // Past 2000 balls the reference's every pair is the whole cost; the
+        // pair finders meet brute force there in the broad-phase tests.
+        if (bruteForce && std::string_view(method) != "brute_force" && c.balls > 2000)
+            continue;
         balltest::StartGameRandomSequence();
         CBallField field(c.scaled ? balltest::ScaledField(c.balls) : SBallFieldSize{});
         ASSERT_EQ(field.CreateBalls(c.balls, c.scaled ? c.balls : CBallField::kBallsCreated), S_OK);
-        field.SetAlgorithm(algorithm);
+        ASSERT_EQ(field.SetMethod(*FindBroadPhaseMethod(method)), S_OK);
         const std::vector<CBall_Object*> active = balltest::ToVector(field.GetActiveBalls());
         const std::vector<CBall_Object*> all = balltest::ToVector(field.GetAllBalls());
         int frames = c.frames;
         int collided = 0;
-        if (algorithm == COLLISION_BRUTE_FORCE && c.balls > 2000)
+        if (bruteForce && c.balls > 2000)
             frames = 1; // the same pairs as clustering, which one big cluster tests
         for (int frame = 0; frame < frames; ++frame)
         {
             int collisions = 0;
             field.MoveBalls(1.0f / 60.0f, collisions);
             const std::vector<Outcome> before = balltest::Record(all);
-            reference::CollisionPass(active, COLLISION_AXIS_X, COLLISION_AXIS_Y,
-                                     algorithm == COLLISION_BRUTE_FORCE);
+            reference::CollisionPass(active, COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce);
             const std::vector<Outcome> expected = balltest::Record(all);
             balltest::Restore(all, before);
             ASSERT_EQ(field.CollisionFrame(collisions), S_OK);
             ASSERT_TRUE(balltest::SameOutcome(expected, balltest::Record(all)))
-                << "algorithm " << algorithm << " frame " << frame;
+                << method << " frame " << frame;
             collided += collisions;
         }
         // Agreement means something only where balls meet.
         if (c.balls >= 100)
         {
-            EXPECT_GT(collided, 0) << "algorithm " << algorithm;
+            EXPECT_GT(collided, 0) << method;
         }
-        RecordProperty("collided_" + std::to_string(algorithm), collided);
+        RecordProperty(std::string("collided_") + method, collided);
     }
 }
 

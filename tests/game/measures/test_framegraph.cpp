@@ -6,6 +6,7 @@
 #include "game/measures/sweepchart.h"
 #include "game/recordinggfxdevice.h"
 #include "gfx/include/zetspritemanager.h"
+#include "gfx/include/zettexturemanager.h"
 
 namespace
 {
@@ -81,12 +82,12 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
     CRecordingSprites sprites;
     CTextCountingDevice device;
 
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("rdc"));
     EXPECT_TRUE(sprites.bars.empty());
     EXPECT_EQ(device.texts, 0);
 
     graph.Toggle();
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("brute_force"));
     EXPECT_EQ(device.texts, 2); // the two scale labels
     EXPECT_EQ(sprites.drawnAtOnce, 0);
     // The frame's four sides, then a bar per frame for pair tests and time.
@@ -94,7 +95,7 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
     EXPECT_EQ(box.left + box.width, 1024 - CFrameGraph::kMargin);
     EXPECT_EQ(box.top + box.height, 768 - CFrameGraph::kMargin);
-    const SChartColour colour = SweepMethodColour(ESweepMethod::BruteForce);
+    const SMethodColour colour = FindBroadPhaseMethod("brute_force")->colour;
     int peaks = 0;
     for (std::size_t i = 0; i < sprites.bars.size(); ++i)
     {
@@ -125,7 +126,7 @@ TEST(FrameGraph, QueuesBarsOnlyWhenToggledOnAndStaysInItsBox)
 
     graph.Toggle();
     sprites.bars.clear();
-    graph.Draw(sprites, device, kTexture, 0, 1024, 768, ESweepMethod::BruteForce);
+    graph.Draw(sprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod("brute_force"));
     EXPECT_TRUE(sprites.bars.empty());
 }
 
@@ -140,13 +141,125 @@ TEST(FrameGraph, ASmallScreenShrinksTheBoxAndATinyOneDrawsNothing)
         graph.AddFrame(frame, frame);
     CRecordingSprites sprites;
     CTextCountingDevice device;
-    graph.Draw(sprites, device, kTexture, 0, 320, 240, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 320, 240, *FindBroadPhaseMethod("rdc"));
     // As many frames as the narrower box holds, the newest at its right edge.
     ASSERT_EQ(sprites.bars.size(), 4u + 2u * (box.width / CFrameGraph::kPixelsPerFrame));
     for (const SBar& bar : sprites.bars)
         EXPECT_GE(bar.x, box.left);
     EXPECT_EQ(sprites.bars.back().x + CFrameGraph::kPixelsPerFrame, box.left + box.width);
     sprites.bars.clear();
-    graph.Draw(sprites, device, kTexture, 0, 15, 15, ESweepMethod::Clustering);
+    graph.Draw(sprites, device, kTexture, 0, 15, 15, *FindBroadPhaseMethod("rdc"));
     EXPECT_TRUE(sprites.bars.empty());
+}
+
+namespace
+{
+// Keeps the last pixels written into a texture.
+class CRecordingTextures : public IZetTextureManager
+{
+public:
+    std::vector<DWORD> pixels;
+    int updates = 0;
+
+    int LoadTexture(const char*, const D3DXCOLOR*, float, IDirect3DTexture9*, BYTE, const char*, float, float,
+                    BYTE) override
+    {
+        return -1;
+    }
+    void ReleaseTexture(int) override {}
+    void ReleaseAllTextures() override {}
+    void GetTextureSize(int, int* width, int* height) override
+    {
+        *width = CFrameGraph::kFrames;
+        *height = CFrameGraph::kHeight;
+    }
+    int CreateTextureFromPixels(const DWORD*, int, int) override { return -1; }
+    int CreateLuminanceTexture(const BYTE*, int, int) override { return -1; }
+    HRESULT UpdateTexturePixels(const DWORD* written, int) override
+    {
+        pixels.assign(written, written + CFrameGraph::kFrames * CFrameGraph::kHeight);
+        ++updates;
+        return 0;
+    }
+    void ReadImagePixels(DWORD*, int, int*, int*) override {}
+    HRESULT ReplaceColor(int, float, float, float, float, float, float, float, float) override { return 0; }
+};
+
+// The screen pixels of the box as the bars paint them, in queue order.
+std::vector<DWORD> PaintBars(const std::vector<SBar>& bars, const CFrameGraph::SBox& box)
+{
+    std::vector<DWORD> canvas(static_cast<std::size_t>(box.width * box.height), 0u);
+    for (const SBar& bar : bars)
+        for (int y = bar.y; y < bar.y + bar.height; ++y)
+            for (int x = bar.x; x < bar.x + bar.width; ++x)
+                canvas[static_cast<std::size_t>((y - box.top) * box.width + x - box.left)] = bar.colour;
+    return canvas;
+}
+} // namespace
+
+// The graph kept as a picture shows what the bars show, pixel for pixel:
+// while it fills, once the oldest frames drop out, after a scale change and
+// after a switch of method, and after frames it did not draw.
+TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
+{
+    constexpr int kPicture = 9;
+    CFrameGraph bars, picture;
+    CRecordingTextures textures;
+    picture.SetPicture(&textures, kPicture);
+    bars.SetVisible(true);
+    picture.SetVisible(true);
+    CTextCountingDevice device;
+    const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
+    int frame = 0;
+    const auto add = [&](int count, double peak)
+    {
+        for (int i = 0; i < count; ++i, ++frame)
+        {
+            const double time = frame % 11 == 0 ? peak : 10.0 + frame % 5;
+            bars.AddFrame(time, 1000 + (frame * 37) % 900);
+            picture.AddFrame(time, 1000 + (frame * 37) % 900);
+        }
+    };
+    const auto compare = [&](const char* methodKey, const char* when)
+    {
+        CRecordingSprites barSprites, pictureSprites;
+        bars.Draw(barSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
+        picture.Draw(pictureSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
+        // The frame's sides, then the picture as one sprite over the box.
+        ASSERT_EQ(pictureSprites.bars.size(), 5u) << when;
+        const SBar& sprite = pictureSprites.bars.back();
+        EXPECT_EQ(sprite.texture, kPicture);
+        EXPECT_EQ(sprite.x, box.left);
+        EXPECT_EQ(sprite.y, box.top);
+        ASSERT_EQ(sprite.width, 2 * CFrameGraph::kFrames);
+        ASSERT_EQ(sprite.height, CFrameGraph::kHeight);
+        std::vector<DWORD> shown = PaintBars({pictureSprites.bars.begin(), pictureSprites.bars.end() - 1}, box);
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                if (const DWORD texel = textures.pixels[static_cast<std::size_t>(y * CFrameGraph::kFrames + x / 2)];
+                    texel >> 24 != 0)
+                    shown[static_cast<std::size_t>(y * box.width + x)] = texel;
+        const std::vector<DWORD> expected = PaintBars(barSprites.bars, box);
+        int differing = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            differing += expected[i] != shown[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << when;
+    };
+    add(1, 90.0);
+    compare("rdc", "one frame");
+    add(120, 90.0);
+    compare("rdc", "filling");
+    add(1, 90.0);
+    compare("rdc", "a frame more");
+    add(250, 90.0);
+    compare("rdc", "full, the oldest dropping out");
+    add(1, 90.0);
+    compare("rdc", "one dropped");
+    add(3, 400.0);
+    compare("rdc", "the scale grown");
+    add(1, 400.0);
+    compare("brute_force", "the method switched");
+    const int updates = textures.updates;
+    compare("brute_force", "nothing new");
+    EXPECT_EQ(textures.updates, updates); // an unchanged picture is not sent again
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/balls/ballfield.h"
+#include "game/balls/balltestutil.h"
 #include "game/balls/collisionpass.h"
 #include "game/balls/gamelayout.h"
 #include "game/measures/sweep.h"
@@ -24,15 +26,20 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 // Pair tests of one pass over the game's starting layout, as the collision
 // benchmark counts them: flags cleared, then the pass.
-std::int64_t LayoutPairTests(int balls, bool bruteForce, const SBallFieldSize& size = {})
+std::int64_t LayoutPairTests(int balls, const char* method, const SBallFieldSize& size = {})
 {
     CBallField field(size);
     EXPECT_EQ(CreateGameLayout(field, balls), S_OK);
     for (CBall_Object* ball : field.GetActiveBalls())
         ball->m_bCollided = false;
-    CCollisionPass pass(balls);
-    pass.CollisionPass(field.GetActiveBalls(), COLLISION_AXIS_X, COLLISION_AXIS_Y, bruteForce);
-    return pass.GetPairTests();
+    const std::unique_ptr<IBroadPhasePass> pass = FindBroadPhaseMethod(method)->create();
+    pass->Run(field.GetActiveBalls().GetData(), field.GetActiveBalls().GetSize());
+    return pass->GetPairTests();
+}
+
+const SBroadPhaseMethod& Method(const char* key)
+{
+    return *FindBroadPhaseMethod(key);
 }
 } // namespace
 
@@ -86,54 +93,84 @@ TEST(Sweep, CsvHasAHeaderAndOneRowPerCountAndMethod)
     settings.countStep = 245;
     settings.frames = 1;
     settings.frameTime = 0.0f;
-    settings.withSortAndSweep = true;
+    settings.methods = {&Method("brute_force"), &Method("rdc"), &Method("sort_and_sweep"), &Method("grid")};
 
     std::vector<std::string> progress;
-    const std::vector<SSweepRow> rows = RunSweep(settings, [&](int done, int total, int balls, ESweepMethod method) {
-        progress.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + std::to_string(balls) + " " +
-                           SweepMethodKey(method));
-    });
-    ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(progress.front(), "0/9 10 brute_force");
-    EXPECT_EQ(progress.back(), "8/9 500 sort_and_sweep");
+    const std::vector<SSweepRow> rows =
+        RunSweep(settings, [&](int done, int total, int balls, const SBroadPhaseMethod& method) {
+            progress.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + std::to_string(balls) + " " +
+                               method.key);
+        });
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(progress.front(), "0/12 10 brute_force");
+    EXPECT_EQ(progress.back(), "11/12 500 grid");
 
     std::ostringstream csv;
     WriteSweepCsv(csv, settings, rows);
     const std::vector<std::string> lines = Split(csv.str(), '\n');
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "balls,method,frames,frame_time_s,field_width,field_height,mean_us,median_us,p95_us,"
                         "pair_tests_per_frame,collisions_per_frame");
-    const char* const methods[] = {"brute_force", "rdc", "sort_and_sweep"};
+    const char* const methods[] = {"brute_force", "rdc", "sort_and_sweep", "grid"};
     const int counts[] = {10, 255, 500};
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 12; ++i)
     {
         SCOPED_TRACE(lines[static_cast<std::size_t>(i + 1)]);
         const std::vector<std::string> cells = Split(lines[static_cast<std::size_t>(i + 1)], ',');
         ASSERT_EQ(cells.size(), 11u);
-        EXPECT_EQ(cells[0], std::to_string(counts[i / 3]));
-        EXPECT_EQ(cells[1], methods[i % 3]);
+        EXPECT_EQ(cells[0], std::to_string(counts[i / 4]));
+        EXPECT_EQ(cells[1], methods[i % 4]);
         EXPECT_EQ(cells[2], "1");
         EXPECT_EQ(cells[4], "1000");
         EXPECT_EQ(cells[5], "700");
         EXPECT_GE(std::stod(cells[6]), 0.0);
-        const double pairTests = std::stod(cells[9]);
-        const int n = counts[i / 3];
-        if (i % 3 == 2)
-            EXPECT_LE(pairTests, n * (n - 1) / 2.0);
-        else
-            EXPECT_EQ(pairTests, static_cast<double>(LayoutPairTests(counts[i / 3], i % 3 == 0)));
+        EXPECT_EQ(std::stod(cells[9]), static_cast<double>(LayoutPairTests(counts[i / 4], methods[i % 4])));
     }
+    // Each method's collisions are the game's count; the pair finders count
+    // what brute force counts.
+    for (int i = 0; i < 12; i += 4)
+    {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i + 2)].collisionsPerFrame, rows[static_cast<std::size_t>(i)].collisionsPerFrame);
+        EXPECT_EQ(rows[static_cast<std::size_t>(i + 3)].collisionsPerFrame, rows[static_cast<std::size_t>(i)].collisionsPerFrame);
+    }
+
+    // --methods picks and orders the series.
+    settings.methods = {&Method("grid"), &Method("rdc")};
+    const std::vector<SSweepRow> picked = RunSweep(settings);
+    ASSERT_EQ(picked.size(), 6u);
+    EXPECT_EQ(picked[0].method, &Method("grid"));
+    EXPECT_EQ(picked[5].method, &Method("rdc"));
 }
 
 // The game's own rules in a sweep: RDC counts as many collisions as the run
-// the game would make, and the yardstick sees every touching ball.
+// the game would make, and a yardstick that only reads positions sees every
+// touching ball.
 TEST(Sweep, RunsMoveTheBallsAsTheGameDoes)
 {
     SSweepSettings settings;
     settings.frames = 30;
-    settings.withSortAndSweep = true;
-    const SSweepRow rdc = RunSweepCase(settings, 200, ESweepMethod::Clustering);
-    const SSweepRow yardstick = RunSweepCase(settings, 200, ESweepMethod::SortAndSweep);
+    const SSweepRow rdc = RunSweepCase(settings, 200, Method("rdc"));
+    // A pass that leaves the balls alone, as a yardstick's must.
+    struct SReadOnly final : IBroadPhasePass
+    {
+        std::unique_ptr<IBroadPhasePass> grid = Method("grid").create();
+        std::unique_ptr<balltest::BallSet> copies;
+        HRESULT Reserve(int balls) override { return grid->Reserve(balls); }
+        HRESULT Run(CBall_Object* const* balls, int count) override
+        {
+            copies = std::make_unique<balltest::BallSet>();
+            for (int i = 0; i < count; ++i)
+                copies->Add(balls[i]->m_fX, balls[i]->m_fY);
+            return grid->Run(copies->Balls().data(), count);
+        }
+        std::int64_t GetPairTests() const override { return grid->GetPairTests(); }
+        bool FindsPairs() const override { return true; }
+        std::span<const SBallPair> GetTouchingPairs() const override { return grid->GetTouchingPairs(); }
+    };
+    const SBroadPhaseMethod readOnly{"read only", "read_only", {}, nullptr, 0, false,
+                                     []() -> std::unique_ptr<IBroadPhasePass> { return std::make_unique<SReadOnly>(); }};
+    const SSweepRow yardstick = RunSweepCase(settings, 200, readOnly);
+    EXPECT_EQ(yardstick.method, &readOnly);
 
     CBallField field;
     ASSERT_EQ(CreateGameLayout(field, 200), S_OK);
@@ -162,9 +199,9 @@ TEST(Sweep, AWiderFieldThinsTheLayout)
     dense.frameTime = 0.0f;
     SSweepSettings sparse = dense;
     sparse.field = {4000.0f, 2800.0f};
-    const SSweepRow denseRdc = RunSweepCase(dense, 500, ESweepMethod::Clustering);
-    const SSweepRow sparseRdc = RunSweepCase(sparse, 500, ESweepMethod::Clustering);
-    EXPECT_EQ(sparseRdc.pairTestsPerFrame, static_cast<double>(LayoutPairTests(500, false, sparse.field)));
+    const SSweepRow denseRdc = RunSweepCase(dense, 500, Method("rdc"));
+    const SSweepRow sparseRdc = RunSweepCase(sparse, 500, Method("rdc"));
+    EXPECT_EQ(sparseRdc.pairTestsPerFrame, static_cast<double>(LayoutPairTests(500, "rdc", sparse.field)));
     EXPECT_LT(sparseRdc.pairTestsPerFrame, denseRdc.pairTestsPerFrame / 10);
     EXPECT_LT(sparseRdc.collisionsPerFrame, denseRdc.collisionsPerFrame);
 }
@@ -174,13 +211,14 @@ TEST(Sweep, TableKeepsTheFirstLastAndEveryFiftiethCount)
     SSweepSettings settings;
     std::vector<SSweepRow> rows;
     for (const int balls : settings.Counts())
-        for (const ESweepMethod method : settings.Methods())
+        for (const SBroadPhaseMethod* method : settings.Methods())
             rows.push_back({balls, method, 300, 1.5, 1.25, 2.0, 45.0, 3.0});
     const std::vector<std::string> lines = Split(FormatSweepTable(settings, rows), '\n');
     // Two lines of heading, the column names, then 10 and 50, 100, ... 500.
     ASSERT_EQ(lines.size(), 3u + 11u);
     EXPECT_NE(lines[2].find("brute force"), std::string::npos);
     EXPECT_NE(lines[2].find("RDC"), std::string::npos);
+    EXPECT_NE(lines[2].find("uniform grid"), std::string::npos);
     EXPECT_EQ(lines[3].substr(0, 5), "   10");
     EXPECT_EQ(lines[4].substr(0, 5), "   50");
     EXPECT_EQ(lines.back().substr(0, 5), "  500");
@@ -195,13 +233,13 @@ TEST(SweepChart, RoundScalesKeepEverySeriesInsideThePlot)
         EXPECT_DOUBLE_EQ(NiceCeiling(value), expected) << value;
 
     SSweepSettings settings;
-    settings.withSortAndSweep = true;
+    settings.methods = {&Method("brute_force"), &Method("rdc"), &Method("sort_and_sweep")};
     std::vector<SSweepRow> rows;
     for (const int balls : settings.Counts())
     {
-        rows.push_back({balls, ESweepMethod::BruteForce, 300, 0, balls * balls * 0.004, 0, 0, 0});
-        rows.push_back({balls, ESweepMethod::Clustering, 300, 0, balls * 0.1, 0, 0, 0});
-        rows.push_back({balls, ESweepMethod::SortAndSweep, 300, 0, balls * 0.02, 0, 0, 0});
+        rows.push_back({balls, &Method("brute_force"), 300, 0, balls * balls * 0.004, 0, 0, 0});
+        rows.push_back({balls, &Method("rdc"), 300, 0, balls * 0.1, 0, 0, 0});
+        rows.push_back({balls, &Method("sort_and_sweep"), 300, 0, balls * 0.02, 0, 0, 0});
     }
     const SSweepChart chart = LayoutSweepChart(settings, rows, 1024, 768);
     EXPECT_EQ(chart.maxBalls, 500.0);

@@ -228,8 +228,10 @@ TEST_F(TerrainDisplay, CullingAndDetailDecideTheTrianglesDrawn)
     // across and 1..3 deep, 8 triangles each at high detail, 2 at low.
     EXPECT_EQ(Frame(100, 100), 15 * 8);
     EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().drawCalls, 15);
-    // 15 of the 16 pages lie wholly outside: each has its four quadrants culled.
-    EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().quadrantsCulled, 15 * 4 + 3);
+    // 15 of the 16 pages lie wholly outside and are culled whole; three
+    // quadrants of the page in view are culled.
+    EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().pagesCulled, 15);
+    EXPECT_EQ(m_terrain->GetDisplay()->GetLastCounts().quadrantsCulled, 3);
     m_terrain->SetLowDetail(1);
     EXPECT_EQ(Frame(100, 100), 15 * 2);
     m_terrain->SetLowDetail(0);

@@ -53,6 +53,57 @@ TEST_F(Sprite, TexelsLandOnPixelsAndBlend)
     texture->Release();
 }
 
+// Flushes of one batch share the vertex buffer: each appends behind the
+// last, and one too large for the rest wraps to the start. Every flush must
+// still draw its own quads, frame after frame.
+TEST_F(Sprite, FlushesOfABatchEachDrawTheirOwnQuads)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000u});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0xFF00FF00u});
+    IDirect3DTexture9* blue = MakeTexture(1, 1, {0xFF0000FFu});
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(Device(), &sprite), D3D_OK);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Clear(0xFF000000);
+        Device()->BeginScene();
+        ASSERT_EQ(sprite->Begin(0), D3D_OK);
+        // 3000 quads, 1, then 3000 more: the third flush does not fit
+        // behind the first two and wraps.
+        const struct
+        {
+            IDirect3DTexture9* texture;
+            float x;
+            int quads;
+        } flushes[] = {{red, 5, 3000}, {blue, 20, 1}, {green, 35, 3000}};
+        for (const auto& flush : flushes)
+        {
+            for (int i = 0; i < flush.quads; ++i)
+            {
+                const D3DXVECTOR3 at(flush.x + static_cast<float>(i % 2), 5.0f + static_cast<float>(frame), 0);
+                ASSERT_EQ(sprite->Draw(flush.texture, nullptr, nullptr, &at, 0xFFFFFFFF), D3D_OK);
+            }
+            ASSERT_EQ(sprite->Flush(), D3D_OK);
+        }
+        ASSERT_EQ(sprite->End(), D3D_OK);
+        Device()->EndScene();
+        m_Device.ReadBackBuffer();
+        const int y = 5 + frame;
+        EXPECT_EQ(m_Device.Pixel(5, y), 0xFFFF0000u) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(6, y), 0xFFFF0000u) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(20, y), 0xFF0000FFu) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(21, y), 0xFF000000u) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(35, y), 0xFF00FF00u) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(36, y), 0xFF00FF00u) << "frame " << frame;
+        EXPECT_EQ(m_Device.Pixel(5, y + 1), 0xFF000000u) << "frame " << frame;
+        Device()->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    sprite->Release();
+    red->Release();
+    green->Release();
+    blue->Release();
+}
+
 TEST_F(Sprite, DepthSortTransformAndStateRestore)
 {
     IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});

@@ -424,10 +424,19 @@ TEST_F(Delivery, KeysArriveInWindowsOrder)
     EXPECT_EQ(g_seen.size() >= 6 ? g_seen[g_seen.size() - 2].wParam : 0u, 0x0Du);
     EXPECT_LT(GetAsyncKeyState('B'), 0);
     EXPECT_EQ(GetAsyncKeyState('A'), 0);
+    // The whole keyboard at once says what each key's own query says.
+    BYTE states[256] = {};
+    ASSERT_TRUE(GetKeyboardState(states));
+    for (int key = 1; key < 256; ++key)
+        EXPECT_EQ((states[key] & 0x80) != 0, GetAsyncKeyState(key) < 0) << "virtual key " << key;
+    EXPECT_NE(states[VK_RETURN] & 0x80, 0);
     PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
     PushKey(SDL_KEYUP, SDL_SCANCODE_B, SDLK_b);
     Drain();
     EXPECT_EQ(GetAsyncKeyState('B'), 0);
+    ASSERT_TRUE(GetKeyboardState(states));
+    EXPECT_EQ(states['B'] & 0x80, 0);
+    EXPECT_FALSE(GetKeyboardState(nullptr));
 }
 
 TEST_F(Delivery, PostedSentAndQuitMessages)

@@ -98,3 +98,6 @@ constexpr int VK_OEM_102 = 0xE2;    // the extra key of 102-key keyboards (<> on
 // Num and Scroll Lock from SDL; other keys toggle at each press).
 WIN32_API SHORT GetAsyncKeyState(int virtualKey);
 WIN32_API SHORT GetKeyState(int virtualKey);
+// GetKeyState of every virtual key at once (index 0 unused): high bit down,
+// low bit toggled. Cheaper than 256 calls, as SDL's keyboard is read once.
+WIN32_API BOOL GetKeyboardState(BYTE* lpKeyState);
