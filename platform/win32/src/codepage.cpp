@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "utf8.h"
+
 namespace
 {
 // Windows-1252 bytes 0x80..0x9F; the rest of the page equals Latin-1. The
@@ -32,32 +34,6 @@ int ByteOf1252(wchar_t ch)
         if (k1252High[i] == code)
             return 0x80 + i;
     return -1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 std::wstring WideFromUtf8Bytes(std::string_view text)
@@ -106,6 +82,35 @@ std::wstring WideFromUtf8Bytes(std::string_view text)
 }
 } // namespace
 
+namespace win32::detail
+{
+void AppendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = 0xFFFD;
+    if (code < 0x80)
+        out += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+} // namespace win32::detail
+
 namespace win32
 {
 
@@ -123,7 +128,7 @@ std::string Utf8FromWide(std::wstring_view text)
     std::string out;
     out.reserve(text.size());
     for (wchar_t c : text)
-        AppendUtf8(out, static_cast<std::uint32_t>(c));
+        detail::AppendUtf8(out, static_cast<std::uint32_t>(c));
     return out;
 }
 

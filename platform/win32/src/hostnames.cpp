@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "utf8.h"
+
 namespace
 {
 constexpr wchar_t kEscapeBase = 0xDC00;
@@ -38,30 +40,6 @@ std::size_t DecodeOne(std::string_view text, std::size_t at, std::uint32_t& code
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return 0;
     return length;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 bool IsEscape(wchar_t c)
@@ -116,11 +94,8 @@ std::string HostNameFromWide(std::wstring_view name)
             out += static_cast<char>(c - kEscapeBase);
         else
         {
-            auto code = static_cast<std::uint32_t>(c);
-            // Other lone surrogates have no bytes of their own.
-            if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                code = 0xFFFD;
-            AppendUtf8(out, code);
+            // Other lone surrogates have no bytes of their own: U+FFFD.
+            detail::AppendUtf8(out, static_cast<std::uint32_t>(c));
         }
     }
     return out;
