@@ -96,6 +96,9 @@ public:
     void AttachDisplay(zet_terrain::ITerrainHost* host);
     void OnDeviceReset();
     const zet_terrain::CTerrainDisplay* GetDisplay() const { return m_display.get(); }
+    // Pages whose four stages span the page once are drawn from one blended
+    // texture (the default); false draws every page with its four stages.
+    void SetPreblendedTextures(bool on) { m_preblended = on; }
     const zet_terrain::WaterState& GetWaterState() const { return m_water; }
 
 private:
@@ -117,6 +120,7 @@ private:
     float m_waterLevel = 80.0f;
     int m_lowDetail = 0;
     float m_detailDistance = 0.0f;
+    bool m_preblended = true;
     std::wstring m_heightMapFile;
     std::wstring m_terrainName;
     // Slots 0 to 2: base textures of stages 1 to 3; slot 3 onward: water frames.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "gfx/terrain/pageblend.h"
 #include "gfx/terrain/terrain.h"
 #include "gfx/terrain/terrainio.h"
 #include "math/zetaabb.h"
@@ -84,6 +85,24 @@ void ForEachVisiblePatch(const PageFileData& data, const PageBounds& bounds, con
             }
     }
 }
+
+bool StagesShareCoordinates(const PageFileData& page)
+{
+    for (const TerrainVertex& v : page.vertices)
+        for (int stage = 1; stage < kTextureStages; ++stage)
+            if (v.tex[stage][0] != v.tex[0][0] || v.tex[stage][1] != v.tex[0][1])
+                return false;
+    return !page.vertices.empty();
+}
+
+// The base three-texture program with its mix read from one texture: the
+// colour is the mix times the vertex colour plus the light constant, the
+// alpha the mix's alpha, as there (what is drawn over blends by it).
+constexpr char kBlendedPixelProgram[] = "ps.1.1\n"
+                                        "tex t0\n"
+                                        "add r1, v0, v1\n"
+                                        "mov r0, t0\n"
+                                        "mul r0.rgb, r0, r1\n";
 
 // The squared distance from a point to a box.
 float SquaredDistance(const D3DXVECTOR3& point, const ZetAabb& box)
@@ -175,11 +194,21 @@ CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(
     }
     m_gridTexture = m_host->LoadTexture(L"Media/Grid.png", false);
     m_drawOrder.reserve(kPatches);
+    ID3DXBuffer* code = nullptr;
+    if (SUCCEEDED(D3DXAssembleShader(kBlendedPixelProgram, sizeof kBlendedPixelProgram - 1, nullptr, nullptr, 0,
+                                     &code, nullptr)))
+    {
+        if (FAILED(device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()),
+                                             &m_blendedShader)))
+            m_blendedShader = nullptr;
+        code->Release();
+    }
 }
 
 CTerrainDisplay::~CTerrainDisplay()
 {
     ReleasePages();
+    ReleaseCom(m_blendedShader);
     ReleaseCom(m_savedState);
     ReleaseCom(m_terrainState);
 }
@@ -193,6 +222,8 @@ void CTerrainDisplay::ReleasePage(Page& page)
         patch.highTriangles = patch.lowTriangles = 0;
     }
     ReleaseCom(page.vertices);
+    ReleaseCom(page.blended);
+    page.stagesShareCoordinates = false;
     page.vertexCount = 0;
     page.indexBytes = 0;
     page.sets.clear();
@@ -267,6 +298,7 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
     }
     page.skirts = BuildPageSkirts(data);
     page.bounds = ComputeBounds(data, page.skirts);
+    page.stagesShareCoordinates = StagesShareCoordinates(data);
     return true;
 }
 
@@ -309,6 +341,39 @@ void CTerrainDisplay::LoadTextureSets(const std::wstring& terrainName, const std
                 page.sets.push_back(set);
             }
         }
+    BlendPageTextures();
+}
+
+void CTerrainDisplay::BlendPageTextures()
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    // The base textures are the same for every page: each is read once.
+    std::unordered_map<int, Texels> read;
+    const auto texels = [&](int id) -> const Texels&
+    {
+        auto found = read.find(id);
+        if (found == read.end())
+        {
+            found = read.emplace(id, Texels{}).first;
+            ReadTexels(m_host->GetTexture(id), found->second);
+        }
+        return found->second;
+    };
+    for (Page& page : m_pages)
+    {
+        ReleaseCom(page.blended);
+        if (device == nullptr || m_blendedShader == nullptr || !page.stagesShareCoordinates || page.sets.empty())
+            continue;
+        const TextureSet& set = page.sets.front();
+        Texels pageTexels;
+        if (!ReadTexels(m_host->GetTexture(set.page), pageTexels))
+            continue;
+        const Texels blended =
+            BlendPageTexels(pageTexels, texels(set.base[0]), texels(set.base[1]), texels(set.base[2]));
+        if (!blended.argb.empty())
+            page.blended = CreateMippedTexture(device, blended);
+
+    }
 }
 
 void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std::wstring& texture0,
@@ -333,15 +398,17 @@ void CTerrainDisplay::ReloadTextures(const std::wstring& terrainName, const std:
             for (TextureSet& set : m_pages[i * CZetTerrain::kPagesPerSide + j].sets)
                 if (reloadPageTextures)
                     reload(set.page, PageFileName(terrainName, i, j, L".png"));
-    if (m_pages[0].sets.empty())
-        return;
-    TextureSet& first = m_pages[0].sets.front();
-    if (!texture0.empty())
-        reload(first.base[0], texture0);
-    if (!texture1.empty())
-        reload(first.base[1], texture1);
-    if (!texture2.empty())
-        reload(first.base[2], texture2);
+    if (!m_pages[0].sets.empty())
+    {
+        TextureSet& first = m_pages[0].sets.front();
+        if (!texture0.empty())
+            reload(first.base[0], texture0);
+        if (!texture1.empty())
+            reload(first.base[1], texture1);
+        if (!texture2.empty())
+            reload(first.base[2], texture2);
+    }
+    BlendPageTextures();
 }
 
 void CTerrainDisplay::SetColour(CTerrainDisplay* display,
@@ -375,8 +442,13 @@ void CTerrainDisplay::RescaleStage(CTerrainDisplay* display,
             vertex.tex[stage][1] = vertex.tex[0][1] * static_cast<float>(v);
         }
         if (display != nullptr)
+        {
             display->WriteVertices(index, *pages[index]);
+            display->m_pages[index].stagesShareCoordinates = StagesShareCoordinates(*pages[index]);
+        }
     }
+    if (display != nullptr)
+        display->BlendPageTextures();
 }
 
 void CTerrainDisplay::BuildWater(const std::array<std::unique_ptr<PageFileData>, kPages>& pages,
@@ -551,8 +623,16 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     device->SetVertexShaderConstantF(0, &transposed._11, 4);
     device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
 
-    if (!page.sets.empty())
+    if (settings.preblended && page.blended != nullptr)
     {
+        device->SetPixelShader(m_blendedShader);
+        device->SetTexture(0, page.blended);
+        for (DWORD stage = 1; stage < kTextureStages; ++stage)
+            device->SetTexture(stage, nullptr);
+    }
+    else if (!page.sets.empty())
+    {
+        m_host->ActivatePShader(0);
         const TextureSet& set = page.sets.front();
         const int ids[kTextureStages] = {set.page, set.base[0], set.base[1], set.base[2]};
         for (DWORD stage = 0; stage < kTextureStages; ++stage)
@@ -561,6 +641,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     }
     else
     {
+        m_host->ActivatePShader(0);
         // Untextured: whatever the last draw left bound must not show through.
         for (DWORD stage = 0; stage < kTextureStages; ++stage)
             device->SetTexture(stage, nullptr);
@@ -843,6 +924,14 @@ std::size_t CTerrainDisplay::GetTextureBytes() const
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::size_t bytes = 0;
+    for (const Page& page : m_pages)
+        if (page.blended != nullptr)
+            for (DWORD level = 0; level < page.blended->GetLevelCount(); ++level)
+            {
+                D3DSURFACE_DESC desc{};
+                if (SUCCEEDED(page.blended->GetLevelDesc(level, &desc)))
+                    bytes += static_cast<std::size_t>(desc.Width) * desc.Height * 4;
+            }
     for (int id : ids)
     {
         IDirect3DTexture9* texture = m_host->GetTexture(id);

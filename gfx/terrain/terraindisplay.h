@@ -36,6 +36,10 @@ struct DisplaySettings
     // level, the others at the low level; 0 or less: lowDetail decides for
     // all of them.
     float detailDistance = 0.0f;
+    // Pages whose four stages span the page once are drawn with their stages
+    // blended into one texture at load (pageblend.h); false: every page with
+    // its four stages and the base three-texture program.
+    bool preblended = true;
 };
 
 // The culling boxes of a page in sample units (heights raw), from its
@@ -108,6 +112,11 @@ public:
                         const std::wstring& texture1, bool reloadPageTextures,
                         const std::wstring& texture2 = std::wstring());
     void ReleasePages();
+    // Blends each page's texture set 0 into one texture where the page's
+    // stages share their coordinates; after any change of textures or
+    // stage coordinates.
+    void BlendPageTextures();
+    bool HasBlendedTexture(int page) const { return m_pages[page].blended != nullptr; }
 
     // Rewrite every vertex of the pages, and the buffers when a display is
     // given: the colour, or a stage's pairs (1 to 3) as the stage-0 pair
@@ -174,6 +183,9 @@ private:
         float waterIndicesLimit = 0.0f;
         PageSkirts skirts;
         PageBounds bounds;
+        // Every vertex's stage 1 to 3 pairs equal its stage-0 pair.
+        bool stagesShareCoordinates = false;
+        IDirect3DTexture9* blended = nullptr;
     };
     // Chooses the page's water quads to draw for the water's top at limit.
     static void ChooseWaterQuads(Page& page, float limit);
@@ -195,6 +207,9 @@ private:
     IZetTextLog* m_log;
     IDirect3DStateBlock9* m_terrainState = nullptr;
     IDirect3DStateBlock9* m_savedState = nullptr;
+    // The pixel program of blended pages: the texture lit as the base
+    // three-texture program lights its mix.
+    IDirect3DPixelShader9* m_blendedShader = nullptr;
     std::array<Page, kPages> m_pages;
     ZetPlane m_frustum[6];
     int m_filterMode = -1;

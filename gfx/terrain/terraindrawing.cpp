@@ -87,6 +87,7 @@ zet_terrain::DisplaySettings CZetTerrain::GetDisplaySettings() const
     settings.positionY = m_position.y;
     settings.lowDetail = m_lowDetail != 0;
     settings.detailDistance = m_detailDistance;
+    settings.preblended = m_preblended;
     return settings;
 }
 
