@@ -218,10 +218,12 @@ void CTerrainDisplay::ReleasePage(Page& page)
     for (PatchBuffers& patch : page.patches)
     {
         ReleaseCom(patch.high);
-        ReleaseCom(patch.low);
-        patch.highTriangles = patch.lowTriangles = 0;
+        patch = PatchBuffers{};
     }
     ReleaseCom(page.vertices);
+    ReleaseCom(page.lowVertices);
+    ReleaseCom(page.lowIndices);
+    page.lowSource.clear();
     ReleaseCom(page.blended);
     page.stagesShareCoordinates = false;
     page.vertexCount = 0;
@@ -253,6 +255,82 @@ bool CTerrainDisplay::WriteVertices(int index, const PageFileData& data)
     }
     std::memcpy(target, data.vertices.data(), data.vertices.size() * kTerrainVertexBytes);
     page.vertices->Unlock();
+    if (page.lowVertices == nullptr)
+        return true;
+    if (FAILED(page.lowVertices->Lock(0, 0, &target, 0)))
+    {
+        LogLine(m_log, "Can\xB4t lock Buffer %i\n", index);
+        return false;
+    }
+    auto* low = static_cast<TerrainVertex*>(target);
+    for (std::size_t k = 0; k < page.lowSource.size(); ++k)
+        low[k] = data.vertices[page.lowSource[k]];
+    page.lowVertices->Unlock();
+    return true;
+}
+
+bool CTerrainDisplay::LoadLowLevel(Page& page, const PageFileData& data, DWORD usage)
+{
+    std::vector<std::uint32_t> indices;
+    // Low vertex by page vertex, for the patch being gathered; patches own
+    // their vertices, so the map is cleared behind each.
+    std::vector<std::uint32_t> known(data.vertices.size(), UINT32_MAX);
+    for (int p = 0; p < kPatches; ++p)
+    {
+        const PatchRecord& record = data.patches[p];
+        PatchBuffers& buffers = page.patches[p];
+        buffers.lowFirstIndex = static_cast<UINT>(indices.size());
+        buffers.lowFirstVertex = static_cast<UINT>(page.lowSource.size());
+        const std::size_t firstSource = page.lowSource.size();
+        bool valid = true;
+        for (std::uint16_t n : record.low)
+        {
+            const std::uint64_t vertex = static_cast<std::uint64_t>(record.minVertex) + n;
+            if (vertex >= data.vertices.size())
+            {
+                valid = false;
+                break;
+            }
+            std::uint32_t& slot = known[vertex];
+            if (slot == UINT32_MAX)
+            {
+                slot = static_cast<std::uint32_t>(page.lowSource.size());
+                page.lowSource.push_back(static_cast<std::uint32_t>(vertex));
+            }
+            indices.push_back(slot);
+        }
+        for (std::size_t k = firstSource; k < page.lowSource.size(); ++k)
+            known[page.lowSource[k]] = UINT32_MAX;
+        if (!valid)
+        {
+            // A list naming vertices the page does not have is not drawn.
+            page.lowSource.resize(firstSource);
+            indices.resize(buffers.lowFirstIndex);
+        }
+        buffers.lowVertexCount = static_cast<UINT>(page.lowSource.size() - firstSource);
+        buffers.lowTriangles = static_cast<UINT>((indices.size() - buffers.lowFirstIndex) / 3);
+    }
+    if (indices.empty())
+        return true;
+    IDirect3DDevice9* device = m_host->GetDevice();
+    const UINT vertexBytes = static_cast<UINT>(page.lowSource.size() * kTerrainVertexBytes);
+    const bool wide = page.lowSource.size() > 0xFFFF;
+    const UINT indexBytes = static_cast<UINT>(indices.size() * (wide ? 4 : 2));
+    if (FAILED(device->CreateVertexBuffer(vertexBytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.lowVertices,
+                                          nullptr)) ||
+        FAILED(device->CreateIndexBuffer(indexBytes, usage, wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                         D3DPOOL_MANAGED, &page.lowIndices, nullptr)))
+        return false;
+    void* target = nullptr;
+    if (FAILED(page.lowIndices->Lock(0, 0, &target, 0)))
+        return false;
+    if (wide)
+        std::memcpy(target, indices.data(), indexBytes);
+    else
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            static_cast<std::uint16_t*>(target)[k] = static_cast<std::uint16_t>(indices[k]);
+    page.lowIndices->Unlock();
+    page.indexBytes += indexBytes;
     return true;
 }
 
@@ -268,7 +346,7 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
             device->CreateVertexBuffer(bytes, usage, kTerrainFvf, D3DPOOL_MANAGED, &page.vertices, nullptr)))
         return false;
     page.vertexCount = static_cast<UINT>(data.vertices.size());
-    if (!WriteVertices(index, data))
+    if (!LoadLowLevel(page, data, usage) || !WriteVertices(index, data))
     {
         ReleasePage(page);
         return false;
@@ -277,24 +355,18 @@ bool CTerrainDisplay::LoadPage(int index, const PageFileData& data, DWORD usage)
     {
         const PatchRecord& record = data.patches[p];
         PatchBuffers& buffers = page.patches[p];
-        const std::pair<const std::vector<std::uint16_t>*, IDirect3DIndexBuffer9**> lists[] = {
-            {&record.high, &buffers.high}, {&record.low, &buffers.low}};
-        for (const auto& [list, buffer] : lists)
+        if (record.high.empty())
+            continue;
+        const UINT listBytes = static_cast<UINT>(record.high.size() * sizeof(std::uint16_t));
+        if (FAILED(device->CreateIndexBuffer(listBytes, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffers.high,
+                                             nullptr)) ||
+            !FillIndexBuffer(buffers.high, record.high))
         {
-            if (list->empty())
-                continue;
-            const UINT listBytes = static_cast<UINT>(list->size() * sizeof(std::uint16_t));
-            if (FAILED(device->CreateIndexBuffer(listBytes, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer,
-                                                 nullptr)) ||
-                !FillIndexBuffer(*buffer, *list))
-            {
-                ReleasePage(page);
-                return false;
-            }
-            page.indexBytes += listBytes;
+            ReleasePage(page);
+            return false;
         }
+        page.indexBytes += listBytes;
         buffers.highTriangles = static_cast<UINT>(record.high.size() / 3);
-        buffers.lowTriangles = static_cast<UINT>(record.low.size() / 3);
     }
     page.skirts = BuildPageSkirts(data);
     page.bounds = ComputeBounds(data, page.skirts);
@@ -665,6 +737,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
         });
     std::sort(m_drawOrder.begin(), m_drawOrder.end(),
               [](const DrawItem& x, const DrawItem& y) { return x.distance < y.distance; });
+    m_lowMarked.fill(false);
     for (const DrawItem& item : m_drawOrder)
     {
         const int p = item.index;
@@ -674,16 +747,24 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
         const PatchBuffers& buffers = page.patches[p];
         const int level = LevelOf(firstX + a, firstZ + b);
         const bool low = level == kLowLevel;
-        IDirect3DIndexBuffer9* indices = low ? buffers.low : buffers.high;
-        const UINT count = low ? buffers.lowTriangles : buffers.highTriangles;
-        if (indices == nullptr || count == 0)
-            continue;
-        device->SetIndices(indices);
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
-                                     record.maxVertex - record.minVertex + 1, 0, count);
-        ++m_counts.drawCalls;
-        m_counts.highPatches += low ? 0 : 1;
-        triangles += static_cast<int>(count);
+        if (low)
+        {
+            // Drawn after the page's high patches, which are the nearer.
+            if (page.lowIndices == nullptr || buffers.lowTriangles == 0)
+                continue;
+            m_lowMarked[p] = true;
+        }
+        else
+        {
+            if (buffers.high == nullptr || buffers.highTriangles == 0)
+                continue;
+            device->SetIndices(buffers.high);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(record.minVertex), 0,
+                                         record.maxVertex - record.minVertex + 1, 0, buffers.highTriangles);
+            ++m_counts.drawCalls;
+            ++m_counts.highPatches;
+            triangles += static_cast<int>(buffers.highTriangles);
+        }
         if (!byDistance)
             continue;
         // A skirt on every edge whose neighbour is drawn at the other level;
@@ -700,7 +781,47 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
             }
         }
     }
+    triangles += DrawLowPatches(page);
     triangles += DrawSkirts(page);
+    return triangles;
+}
+
+int CTerrainDisplay::DrawLowPatches(const Page& page)
+{
+    IDirect3DDevice9* device = m_host->GetDevice();
+    int triangles = 0;
+    bool bound = false;
+    for (int p = 0; p < kPatches;)
+    {
+        if (!m_lowMarked[p])
+        {
+            ++p;
+            continue;
+        }
+        // A run of marked patches lies in one piece of the low list and uses
+        // one piece of the low vertices.
+        const PatchBuffers& first = page.patches[p];
+        UINT count = 0;
+        UINT vertices = 0;
+        for (; p < kPatches && m_lowMarked[p]; ++p)
+        {
+            ++m_counts.lowPatches;
+            count += page.patches[p].lowTriangles;
+            vertices += page.patches[p].lowVertexCount;
+        }
+        if (!bound)
+        {
+            device->SetStreamSource(0, page.lowVertices, 0, kTerrainVertexBytes);
+            device->SetIndices(page.lowIndices);
+            bound = true;
+        }
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, first.lowFirstVertex, vertices, first.lowFirstIndex,
+                                     count);
+        ++m_counts.drawCalls;
+        triangles += static_cast<int>(count);
+    }
+    if (bound)
+        device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
     return triangles;
 }
 

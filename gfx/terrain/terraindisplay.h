@@ -89,6 +89,9 @@ struct RenderCounts
     // in triangles too).
     int highPatches = 0;
     int skirtTriangles = 0;
+    // Patches drawn at the low level (neighbours in the low list share a
+    // draw call).
+    int lowPatches = 0;
 };
 
 class CTerrainDisplay
@@ -160,14 +163,28 @@ private:
     struct PatchBuffers
     {
         IDirect3DIndexBuffer9* high = nullptr;
-        IDirect3DIndexBuffer9* low = nullptr;
         UINT highTriangles = 0;
         UINT lowTriangles = 0;
+        // The patch's low list in the page's low buffers: its first index and
+        // the run of low vertices it uses.
+        UINT lowFirstIndex = 0;
+        UINT lowFirstVertex = 0;
+        UINT lowVertexCount = 0;
     };
     struct Page
     {
         IDirect3DVertexBuffer9* vertices = nullptr;
         UINT vertexCount = 0;
+        // The low level of all patches apart: only the vertices the low lists
+        // use, patch after patch, and their lists one after another, indexing
+        // those. A low patch's vertices are a few dozen of its thousand, and
+        // a software pipeline shades every vertex between the smallest and
+        // the largest index a draw names; in one list, neighbouring low
+        // patches are also drawn by one call.
+        IDirect3DVertexBuffer9* lowVertices = nullptr;
+        IDirect3DIndexBuffer9* lowIndices = nullptr;
+        // The page vertex behind each low vertex.
+        std::vector<std::uint32_t> lowSource;
         std::size_t indexBytes = 0;
         std::array<PatchBuffers, kPatches> patches{};
         std::vector<TextureSet> sets;
@@ -201,6 +218,13 @@ private:
     int LevelOf(int patchX, int patchZ) const;
     // Draws and empties the skirt batch; the page's vertices are bound again.
     int DrawSkirts(const Page& page);
+    // Builds the page's low buffers from its lists; false when a buffer
+    // cannot be made.
+    bool LoadLowLevel(Page& page, const PageFileData& data, DWORD usage);
+    // Draws the marked low patches of the page, each run of neighbours in
+    // the low list by one call.
+    int DrawLowPatches(const Page& page);
+    std::array<bool, kPatches> m_lowMarked{};
     void ApplyFilter(int filterMode);
 
     ITerrainHost* m_host;

@@ -169,6 +169,10 @@ TEST_F(TerrainDisplay, PagesAreDrawnWithTheirBlendAndLightMap)
     m_terrain->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
     Frame(100, 100);
     EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
+    // The low level is drawn from vertices of its own, rewritten alike.
+    m_terrain->SetLowDetail(1);
+    Frame(100, 100);
+    EXPECT_NEAR(Green(Pixel(128, 64)), Lit(0), 4);
 }
 
 // No water frames, no texture sets: the ground is drawn, and nothing of the

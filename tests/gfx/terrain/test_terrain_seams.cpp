@@ -213,7 +213,7 @@ TEST_F(TerrainSeams, NoSkyShowsBetweenHighAndLowPatchesFromAnyAngle)
                 // Both levels and the skirts between them were in view.
                 EXPECT_GT(Counts().highPatches, 0);
                 EXPECT_GT(Counts().skirtTriangles, 0);
-                EXPECT_LT(Counts().highPatches, Counts().drawCalls);
+                EXPECT_GT(Counts().lowPatches, 0);
             }
     }
 }
@@ -230,13 +230,17 @@ TEST_F(TerrainSeams, TheLevelFollowsTheEyesDistanceAndTheGlobalLevelStaysTheDefa
     m_terrain->SetLowDetail(1);
     SkyPixels(eye, at);
     EXPECT_EQ(Counts().highPatches, 0);
+    EXPECT_EQ(Counts().lowPatches, visible);
+    // Neighbours in a page's low list share a draw: the view holds a few
+    // columns of patches in each of four pages, a run of them a draw.
+    EXPECT_LE(Counts().drawCalls, visible / 5);
 
     // Nearer than the nearest ground: all low; farther than the farthest
     // corner in view: all high, whatever SetLowDetail said.
     m_terrain->SetDetailDistance(700.0f);
     SkyPixels(eye, at);
     EXPECT_EQ(Counts().highPatches, 0);
-    EXPECT_EQ(Counts().drawCalls, visible);
+    EXPECT_EQ(Counts().lowPatches, visible);
     m_terrain->SetDetailDistance(3000.0f);
     SkyPixels(eye, at);
     EXPECT_EQ(Counts().highPatches, visible);
