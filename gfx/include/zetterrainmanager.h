@@ -87,6 +87,7 @@ public:
     // Detail by distance: with a distance above 0 (world units), each patch
     // nearer the eye than that is drawn at the high level and the others at
     // the low level, with the seams between the two closed; 0 or less goes
-    // back to the one level SetLowDetail chooses (the default).
+    // back to the one level SetLowDetail chooses (the default). SetLowDetail
+    // with a non-zero value draws every patch at the low level either way.
     virtual void SetDetailDistance(float distance) = 0;
 };

@@ -868,8 +868,10 @@ void CTerrainDisplay::ChooseLevels(const std::array<std::unique_ptr<PageFileData
                     continue;
                 const int p = a * kPatchesPerPageSide + b;
                 const PatchBuffers& buffers = page.patches[p];
+                // The low choice holds with detail by distance too (the
+                // cheapest picture); the high choice leaves it to the distance.
                 bool low = settings.lowDetail;
-                if (byDistance)
+                if (byDistance && !low)
                     low = SquaredDistance(m_eye, WorldBox(page.bounds.patches[p], settings)) >= limit;
                 if (low && buffers.lowTriangles == 0)
                     low = false;

@@ -34,7 +34,7 @@ struct DisplaySettings
     bool lowDetail = false;
     // World units: patches nearer the eye than this are drawn at the high
     // level, the others at the low level; 0 or less: lowDetail decides for
-    // all of them.
+    // all of them. lowDetail draws them all at the low level either way.
     float detailDistance = 0.0f;
     // Pages whose four stages span the page once are drawn with their stages
     // blended into one texture at load (pageblend.h); false: every page with

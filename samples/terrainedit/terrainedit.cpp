@@ -11,8 +11,9 @@
 // terrain was left at.
 //
 // Patches are drawn at the high level of detail near the eye and at the low
-// level beyond a distance; F5 switches to one level for the whole land (the
-// panel's "High"/"Low" button chooses which) and back.
+// level beyond a distance; F5 switches to one level for the whole land and
+// back. The panel's "High"/"Low" button chooses the low level everywhere
+// (with either) or the high one (near the eye, or everywhere).
 //
 // It takes the framework's switches (-headless, -quitafterframe:N,
 // -constantframetime:S, -screenshotafterframe:N, ...).

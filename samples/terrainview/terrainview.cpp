@@ -9,8 +9,9 @@
 // starts high over the land looking down ahead. Patches are drawn at the
 // high level of detail near the eye and at the low level beyond the detail
 // distance (--detail, world units); --global and key 5 switch to one level
-// for the whole land (--low and key 2 choose which): the whole land at the
-// high level is millions of triangles.
+// for the whole land: the whole land at the high level is millions of
+// triangles. --low and key 2 choose the low level everywhere, with detail
+// by distance too.
 //
 // Keys: W/S fly forward and back along the view, A/D step sideways, R/F
 // climb and sink, the arrow keys turn; 1 wireframe, 2 high or low level,
@@ -295,8 +296,8 @@ void OnFrameRender(CZetHost&, double, float elapsed)
                             v.lastTriangles);
         v.device->QueueText(v.font, 10, 30, 0, 1.0f, 1.0f, 0.6f, 1.0f, "eye %.0f, %.0f, %.0f%s%s%s%s%s", v.eye.x,
                             v.eye.y, v.eye.z,
-                            v.options.byDistance ? ", detail by distance"
-                                                 : (v.options.low ? ", low detail" : ", high detail"),
+                            v.options.low ? ", low detail"
+                                          : (v.options.byDistance ? ", detail by distance" : ", high detail"),
                             v.options.walk ? ", walking" : "",
                             v.options.wireframe ? ", wireframe" : "", v.options.water ? "" : ", no water",
                             v.options.grid ? ", grid" : "");

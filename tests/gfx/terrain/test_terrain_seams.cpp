@@ -235,8 +235,16 @@ TEST_F(TerrainSeams, TheLevelFollowsTheEyesDistanceAndTheGlobalLevelStaysTheDefa
     // columns of patches in each of four pages, a run of them a draw.
     EXPECT_LE(Counts().drawCalls, visible / 5);
 
-    // Nearer than the nearest ground: all low; farther than the farthest
-    // corner in view: all high, whatever SetLowDetail said.
+    // With detail by distance the low choice still holds: the low level
+    // everywhere, even where the distance asks for the high one.
+    m_terrain->SetDetailDistance(3000.0f);
+    SkyPixels(eye, at);
+    EXPECT_EQ(Counts().highPatches, 0);
+    EXPECT_EQ(Counts().lowPatches, visible);
+    EXPECT_EQ(Counts().skirtTriangles, 0);
+    // The high choice leaves it to the distance. Nearer than the nearest
+    // ground: all low; farther than the farthest corner in view: all high.
+    m_terrain->SetLowDetail(0);
     m_terrain->SetDetailDistance(700.0f);
     SkyPixels(eye, at);
     EXPECT_EQ(Counts().highPatches, 0);
@@ -251,8 +259,11 @@ TEST_F(TerrainSeams, TheLevelFollowsTheEyesDistanceAndTheGlobalLevelStaysTheDefa
     EXPECT_GT(Counts().highPatches, 0);
     EXPECT_LT(Counts().highPatches, visible);
     EXPECT_GT(Counts().skirtTriangles, 0);
-    // Off again: the global level.
+    // Off again: the global level, low once more when chosen.
     m_terrain->SetDetailDistance(0.0f);
+    SkyPixels(eye, at);
+    EXPECT_EQ(Counts().highPatches, visible);
+    m_terrain->SetLowDetail(1);
     SkyPixels(eye, at);
     EXPECT_EQ(Counts().highPatches, 0);
 }
