@@ -194,6 +194,7 @@ CTerrainDisplay::CTerrainDisplay(ITerrainHost* host, IZetTextLog* log) : m_host(
     }
     m_gridTexture = m_host->LoadTexture(L"Media/Grid.png", false);
     m_drawOrder.reserve(kPatches);
+    m_lowRuns.reserve(kPatches);
     ID3DXBuffer* code = nullptr;
     if (SUCCEEDED(D3DXAssembleShader(kBlendedPixelProgram, sizeof kBlendedPixelProgram - 1, nullptr, nullptr, 0,
                                      &code, nullptr)))
@@ -753,6 +754,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
             if (page.lowIndices == nullptr || buffers.lowTriangles == 0)
                 continue;
             m_lowMarked[p] = true;
+            m_lowDistance[p] = item.distance;
         }
         else
         {
@@ -788,9 +790,10 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
 
 int CTerrainDisplay::DrawLowPatches(const Page& page)
 {
-    IDirect3DDevice9* device = m_host->GetDevice();
-    int triangles = 0;
-    bool bound = false;
+    // A run of marked patches lies in one piece of the low list and uses one
+    // piece of the low vertices. Runs are drawn nearest first, for the same
+    // reason as the patches.
+    m_lowRuns.clear();
     for (int p = 0; p < kPatches;)
     {
         if (!m_lowMarked[p])
@@ -798,30 +801,37 @@ int CTerrainDisplay::DrawLowPatches(const Page& page)
             ++p;
             continue;
         }
-        // A run of marked patches lies in one piece of the low list and uses
-        // one piece of the low vertices.
-        const PatchBuffers& first = page.patches[p];
+        LowRun run{m_lowDistance[p], p, p};
+        for (; p < kPatches && m_lowMarked[p]; ++p)
+            run.distance = std::min(run.distance, m_lowDistance[p]);
+        run.end = p;
+        m_lowRuns.push_back(run);
+    }
+    if (m_lowRuns.empty())
+        return 0;
+    std::sort(m_lowRuns.begin(), m_lowRuns.end(),
+              [](const LowRun& x, const LowRun& y) { return x.distance < y.distance; });
+    IDirect3DDevice9* device = m_host->GetDevice();
+    device->SetStreamSource(0, page.lowVertices, 0, kTerrainVertexBytes);
+    device->SetIndices(page.lowIndices);
+    int triangles = 0;
+    for (const LowRun& run : m_lowRuns)
+    {
+        const PatchBuffers& first = page.patches[run.first];
         UINT count = 0;
         UINT vertices = 0;
-        for (; p < kPatches && m_lowMarked[p]; ++p)
+        for (int p = run.first; p < run.end; ++p)
         {
-            ++m_counts.lowPatches;
             count += page.patches[p].lowTriangles;
             vertices += page.patches[p].lowVertexCount;
-        }
-        if (!bound)
-        {
-            device->SetStreamSource(0, page.lowVertices, 0, kTerrainVertexBytes);
-            device->SetIndices(page.lowIndices);
-            bound = true;
         }
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, first.lowFirstVertex, vertices, first.lowFirstIndex,
                                      count);
         ++m_counts.drawCalls;
+        m_counts.lowPatches += run.end - run.first;
         triangles += static_cast<int>(count);
     }
-    if (bound)
-        device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
+    device->SetStreamSource(0, page.vertices, 0, kTerrainVertexBytes);
     return triangles;
 }
 

@@ -222,9 +222,18 @@ private:
     // cannot be made.
     bool LoadLowLevel(Page& page, const PageFileData& data, DWORD usage);
     // Draws the marked low patches of the page, each run of neighbours in
-    // the low list by one call.
+    // the low list by one call, the run nearest the eye first.
     int DrawLowPatches(const Page& page);
     std::array<bool, kPatches> m_lowMarked{};
+    // The squared distance of each marked patch from the eye.
+    std::array<float, kPatches> m_lowDistance{};
+    struct LowRun
+    {
+        float distance;
+        int first;
+        int end;
+    };
+    std::vector<LowRun> m_lowRuns;
     void ApplyFilter(int filterMode);
 
     ITerrainHost* m_host;
