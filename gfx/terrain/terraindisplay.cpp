@@ -226,6 +226,7 @@ void CTerrainDisplay::ReleasePage(Page& page)
     ReleaseCom(page.lowIndices);
     page.lowSource.clear();
     ReleaseCom(page.blended);
+    page.blendedOpaque = false;
     page.stagesShareCoordinates = false;
     page.vertexCount = 0;
     page.indexBytes = 0;
@@ -435,6 +436,7 @@ void CTerrainDisplay::BlendPageTextures()
     for (Page& page : m_pages)
     {
         ReleaseCom(page.blended);
+        page.blendedOpaque = false;
         if (device == nullptr || m_blendedShader == nullptr || !page.stagesShareCoordinates || page.sets.empty())
             continue;
         const TextureSet& set = page.sets.front();
@@ -445,6 +447,8 @@ void CTerrainDisplay::BlendPageTextures()
             BlendPageTexels(pageTexels, texels(set.base[0]), texels(set.base[1]), texels(set.base[2]));
         if (!blended.argb.empty())
             page.blended = CreateMippedTexture(device, blended);
+        page.blendedOpaque = std::all_of(blended.argb.begin(), blended.argb.end(),
+                                         [](std::uint32_t texel) { return texel >> 24 == 0xFF; });
 
     }
 }
@@ -635,6 +639,7 @@ int CTerrainDisplay::Render(const std::array<std::unique_ptr<PageFileData>, kPag
     if (m_terrainState != nullptr)
         m_terrainState->Apply();
 
+    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &m_callerBlend);
     m_host->GetFrustum(m_frustum);
     const float light[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     device->SetVertexShaderConstantF(19, light, 1);
@@ -699,6 +704,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     if (settings.preblended && page.blended != nullptr)
     {
         device->SetPixelShader(m_blendedShader);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, page.blendedOpaque ? FALSE : m_callerBlend);
         device->SetTexture(0, page.blended);
         for (DWORD stage = 1; stage < kTextureStages; ++stage)
             device->SetTexture(stage, nullptr);
@@ -706,6 +712,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     else if (!page.sets.empty())
     {
         m_host->ActivatePShader(0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, m_callerBlend);
         const TextureSet& set = page.sets.front();
         const int ids[kTextureStages] = {set.page, set.base[0], set.base[1], set.base[2]};
         for (DWORD stage = 0; stage < kTextureStages; ++stage)
@@ -715,6 +722,7 @@ int CTerrainDisplay::DrawPage(int index, const PageFileData& data, const Display
     else
     {
         m_host->ActivatePShader(0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, m_callerBlend);
         // Untextured: whatever the last draw left bound must not show through.
         for (DWORD stage = 0; stage < kTextureStages; ++stage)
             device->SetTexture(stage, nullptr);

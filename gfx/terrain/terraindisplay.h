@@ -203,6 +203,9 @@ private:
         // Every vertex's stage 1 to 3 pairs equal its stage-0 pair.
         bool stagesShareCoordinates = false;
         IDirect3DTexture9* blended = nullptr;
+        // Every texel of the blended texture is opaque: blending it over
+        // what lies behind changes nothing and is not asked of the device.
+        bool blendedOpaque = false;
     };
     // Chooses the page's water quads to draw for the water's top at limit.
     static void ChooseWaterQuads(Page& page, float limit);
@@ -246,6 +249,8 @@ private:
     std::array<Page, kPages> m_pages;
     ZetPlane m_frustum[6];
     int m_filterMode = -1;
+    // The caller's alpha blending, kept for the pages drawn from four stages.
+    DWORD m_callerBlend = FALSE;
     int m_gridTexture = -1;
     RenderCounts m_counts;
     // By terrain patch (x block + z block * kTerrainPatchesPerSide): 0 high,
