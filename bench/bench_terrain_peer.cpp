@@ -10,7 +10,11 @@
 // other work it says more than the frame rate); peak memory is the child's
 // maximum resident set. terrainview's headless peak memory is measured too.
 //
-//   bench_terrain_peer [--rounds N] [--frames N]
+//   bench_terrain_peer [--rounds N] [--frames N] [--baseline TERRAINVIEW]
+//
+// --baseline runs another build of terrainview (an earlier one, say, laid
+// out in a run tree of its own) by distance in the same interleaved rounds,
+// so a change is measured against what it changed under the same load.
 //
 // Prints medians with the lowest and highest of the rounds, and the ratios
 // of ours to the peer's (frames per second: above 1 is faster than the
@@ -50,11 +54,15 @@ enum Program
     kByDistance,
     kOneLevel,
     kHeadless,
+    kBaseline,
     kPeer,
     kPrograms
 };
 const char* const kProgramNames[kPrograms] = {"ours, detail by distance", "ours, one level (high)",
-                                              "ours headless, by distance", "peer (terrain scene node)"};
+                                              "ours headless, by distance", "baseline, by distance",
+                                              "peer (terrain scene node)"};
+// The terrainview of --baseline; empty: none.
+std::string g_baseline;
 
 struct Run
 {
@@ -110,9 +118,14 @@ Run Measure(const View& view, int frames, Program program)
     }
     else
     {
-        arguments = {
-            TERRAINVIEW_PATH, "-width:1024", "-height:768", "-quitafterframe:" + std::to_string(frames),
-            "--eye",          view.eye,      "--look",      view.look};
+        arguments = {program == kBaseline ? g_baseline : std::string(TERRAINVIEW_PATH),
+                     "-width:1024",
+                     "-height:768",
+                     "-quitafterframe:" + std::to_string(frames),
+                     "--eye",
+                     view.eye,
+                     "--look",
+                     view.look};
         if (program == kOneLevel)
             arguments.emplace_back("--global");
         arguments.emplace_back(program == kHeadless ? "-headless" : "-windowed");
@@ -173,6 +186,8 @@ int main(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--frames") == 0)
             frames = std::max(3, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--baseline") == 0)
+            g_baseline = argv[i + 1];
     }
     if (std::getenv("DISPLAY") == nullptr)
     {
@@ -188,6 +203,8 @@ int main(int argc, char** argv)
         for (int v = 0; v < kViewCount; ++v)
             for (int p = 0; p < kPrograms; ++p)
             {
+                if (p == kBaseline && g_baseline.empty())
+                    continue;
                 const Run run = Measure(kViews[v], frames, static_cast<Program>(p));
                 std::fprintf(stderr, "round %d, %s, %s: %s %.2f fps, %.1f ms processor time per frame\n",
                              round + 1, kViews[v].name, kProgramNames[p], run.ok ? "" : "FAILED", run.fps,
@@ -201,6 +218,8 @@ int main(int argc, char** argv)
         std::printf("view %s: eye %s, looking at %s\n", kViews[v].name, kViews[v].eye, kViews[v].look);
         for (int p = 0; p < kPrograms; ++p)
         {
+            if (p == kBaseline && g_baseline.empty())
+                continue;
             std::vector<double> fps, cpu, peak, fpsRatio, cpuRatio, peakRatio;
             long long triangles = 0;
             for (int r = 0; r < rounds; ++r)
