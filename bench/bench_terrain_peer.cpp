@@ -1,8 +1,10 @@
 // The terrain against the peer engine's terrain scene node (peerterrain) on
 // the same height map, in interleaved rounds, both drawn in a window at
 // 1024 x 768 (the peer has no headless form), in two views:
-//   whole: the whole land in sight from an elevated eye;
-//   down:  straight down from 1000 units over the middle of the land.
+//   whole:   the whole land in sight from an elevated eye;
+//   down:    straight down from 1000 units over the middle of the land;
+//   default: terrainview's own start, looking down ahead over the land
+//            (a close view, where the cost is in the pixels).
 // Ours runs as terrainview with detail by distance (its default) and with
 // one level, the high one, for the whole land (--global, as before detail
 // by distance). Each run reports frames per second from the end of its first
@@ -47,6 +49,7 @@ struct View
 const View kViews[] = {
     {"whole", "4096,7000,-4000", "4096,0,3200"},
     {"down", "4096,1000,4096", "4096,0,4096.5"},
+    {"default", "2000,1200,2000", "2800,0,2800"},
 };
 
 enum Program

@@ -309,6 +309,8 @@ bool CTerrainDisplay::LoadLowLevel(Page& page, const PageFileData& data, DWORD u
             page.lowSource.resize(firstSource);
             indices.resize(buffers.lowFirstIndex);
         }
+        // Whole triangles only, so a run of patches starts each on its own.
+        indices.resize(buffers.lowFirstIndex + (indices.size() - buffers.lowFirstIndex) / 3 * 3);
         buffers.lowVertexCount = static_cast<UINT>(page.lowSource.size() - firstSource);
         buffers.lowTriangles = static_cast<UINT>((indices.size() - buffers.lowFirstIndex) / 3);
     }
@@ -1045,7 +1047,8 @@ std::size_t CTerrainDisplay::GetBufferBytes() const
 {
     std::size_t bytes = 0;
     for (const Page& page : m_pages)
-        bytes += static_cast<std::size_t>(page.vertexCount) * kTerrainVertexBytes + page.indexBytes;
+        bytes += (static_cast<std::size_t>(page.vertexCount) + page.lowSource.size()) * kTerrainVertexBytes +
+                 page.indexBytes;
     return bytes;
 }
 
