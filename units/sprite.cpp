@@ -35,15 +35,16 @@ void CSprite::Flush()
     for (int i = 0; i < m_count; ++i)
     {
         const SRecord& record = m_records[static_cast<std::size_t>(i)];
-        const ZetTextureEntry* entry = m_textures->GetEntry(record.textureId);
-        if (entry == nullptr || !entry->records[0] || entry->records[0]->texture == nullptr)
+        IDirect3DTexture9* texture = nullptr;
+        const RECT* source = nullptr;
+        if (!m_textures->DrawSource(record.textureId, texture, source))
             continue;
         D3DXVECTOR3 centre{};
         if (record.centre != nullptr)
             centre = D3DXVECTOR3(record.centre->x, record.centre->y, record.centre->z);
         // Positions carry a z in the thousands; the depth range is 0 to 1.
         const D3DXVECTOR3 position(record.position.x, record.position.y, record.position.z / 10000.0f);
-        m_sprite->Draw(entry->records[0]->texture, nullptr, record.centre != nullptr ? &centre : nullptr,
+        m_sprite->Draw(texture, source, record.centre != nullptr ? &centre : nullptr,
                        &position, 0xFFFFFFFF);
     }
     m_sprite->End();
