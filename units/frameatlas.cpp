@@ -33,6 +33,43 @@ void CopyCell(const LevelLock& from, UINT width, UINT height, const LevelLock& t
         std::memcpy(out + 4 + static_cast<std::size_t>(width) * 4u, source + (width - 1) * 4u, 4);
     }
 }
+// The cell whose texture texels are whole, with its drawn box trimmed to the
+// texels with alpha above 0 and one texel around them.
+CFrameAtlases::SCell Trimmed(IDirect3DTexture9* atlas, const RECT& whole, const LevelLock& texels)
+{
+    const auto width = static_cast<UINT>(whole.right - whole.left);
+    const auto height = static_cast<UINT>(whole.bottom - whole.top);
+    UINT left = width, right = 0, top = height, bottom = 0; // right and bottom exclusive
+    for (UINT y = 0; y < height; ++y)
+    {
+        const BYTE* row = texels.Row(y);
+        for (UINT x = 0; x < width; ++x)
+            if (row[static_cast<std::size_t>(x) * 4u + 3] != 0) // A8R8G8B8: alpha is the fourth byte
+            {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    }
+    CFrameAtlases::SCell cell;
+    cell.atlas = atlas;
+    cell.whole = whole;
+    if (left >= right)
+    {
+        cell.source = RECT{whole.left, whole.top, whole.left, whole.top};
+        return cell;
+    }
+    left = left > 0 ? left - 1 : 0;
+    top = top > 0 ? top - 1 : 0;
+    right = std::min(right + 1, width);
+    bottom = std::min(bottom + 1, height);
+    cell.source = RECT{whole.left + static_cast<LONG>(left), whole.top + static_cast<LONG>(top),
+                       whole.left + static_cast<LONG>(right), whole.top + static_cast<LONG>(bottom)};
+    cell.offsetX = static_cast<float>(left);
+    cell.offsetY = static_cast<float>(top);
+    return cell;
+}
 } // namespace
 
 CFrameAtlases::~CFrameAtlases()
@@ -171,8 +208,9 @@ std::size_t CFrameAtlases::Pack(IDirect3DDevice9* device, const std::vector<SIte
             const SPlace& place = places[i - next];
             CopyCell(from, item.width, item.height, to, place.x, place.y);
             const LONG left = static_cast<LONG>(place.x + kBorder), top = static_cast<LONG>(place.y + kBorder);
-            m_cells[static_cast<std::size_t>(item.id)] =
-                SCell{texture, RECT{left, top, left + static_cast<LONG>(item.width), top + static_cast<LONG>(item.height)}};
+            m_cells[static_cast<std::size_t>(item.id)] = Trimmed(
+                texture, RECT{left, top, left + static_cast<LONG>(item.width), top + static_cast<LONG>(item.height)},
+                from);
             atlas.ids.push_back(item.id);
         }
     }
@@ -218,8 +256,10 @@ void CFrameAtlases::Refresh(int id, IDirect3DTexture9* texture)
     const SCell* cell = Cell(id);
     if (cell == nullptr)
         return;
-    const auto width = static_cast<UINT>(cell->source.right - cell->source.left);
-    const auto height = static_cast<UINT>(cell->source.bottom - cell->source.top);
+    const RECT whole = cell->whole;
+    IDirect3DTexture9* atlas = cell->atlas;
+    const auto width = static_cast<UINT>(whole.right - whole.left);
+    const auto height = static_cast<UINT>(whole.bottom - whole.top);
     const LevelLock from(texture, D3DLOCK_READONLY);
     if (!from.Locked() || from.Desc().Format != D3DFMT_A8R8G8B8 || from.Desc().Width != width ||
         from.Desc().Height != height)
@@ -227,12 +267,13 @@ void CFrameAtlases::Refresh(int id, IDirect3DTexture9* texture)
         Forget(id);
         return;
     }
-    const LevelLock to(cell->atlas);
+    const LevelLock to(atlas);
     if (!to.Locked())
     {
         Forget(id);
         return;
     }
-    CopyCell(from, width, height, to, static_cast<UINT>(cell->source.left) - kBorder,
-             static_cast<UINT>(cell->source.top) - kBorder);
+    CopyCell(from, width, height, to, static_cast<UINT>(whole.left) - kBorder, static_cast<UINT>(whole.top) - kBorder);
+    // Texels that became visible widen the drawn box again.
+    m_cells[static_cast<std::size_t>(id)] = Trimmed(atlas, whole, from);
 }

@@ -14,6 +14,13 @@
 // exact binary fractions, so a sprite drawn from its cell covers the same
 // pixels with the same texels as one drawn from its own texture.
 //
+// Trimming: a cell is drawn only over the texels with alpha above 0 and one
+// texel around them. A pixel outside that box samples (point or linear)
+// only clear texels, so its alpha is 0 and the sprite's alpha test and
+// blend leave it alone; drawing the box alone gives the same picture for
+// fewer pixels (the walking figures are half margin). A cell whose texels
+// are all clear draws nothing.
+//
 // Only single-level A8R8G8B8 textures are packed (what archives make);
 // others, and textures too large for an atlas, stay drawn on their own.
 //
@@ -29,12 +36,15 @@
 class CFrameAtlases
 {
 public:
-    // Where a texture is drawn from: an atlas and the texels of the texture
-    // in it.
+    // Where a texture is drawn from: an atlas, the texels drawn (the trimmed
+    // box, empty when nothing shows) and where that box starts in the
+    // texture; whole: the texture's full cell.
     struct SCell
     {
         IDirect3DTexture9* atlas = nullptr;
         RECT source{};
+        float offsetX = 0.0f, offsetY = 0.0f;
+        RECT whole{};
     };
     // A texture to pack: its pool id and the texture itself.
     struct SSource

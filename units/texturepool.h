@@ -62,22 +62,27 @@ public:
     int BuildAtlas(const std::vector<int>& ids);
     // The atlases of a group go; their textures stay and draw on their own.
     void ReleaseAtlas(int group) { m_atlases.ReleaseGroup(group); }
-    // What a sprite of id is drawn from: an atlas and the texture's texels
-    // in it, or the texture itself and a null source. False when id has no
+    // What a sprite of id is drawn from: an atlas, the texels of the texture
+    // in it to draw and where they start in the texture (an empty source
+    // shows nothing); or the texture itself, whole. False when id has no
     // texture.
-    bool DrawSource(int id, IDirect3DTexture9*& texture, const RECT*& source) const
+    struct SDrawSource
+    {
+        IDirect3DTexture9* texture = nullptr;
+        const RECT* source = nullptr;
+        float offsetX = 0.0f, offsetY = 0.0f;
+    };
+    bool DrawSource(int id, SDrawSource& out) const
     {
         if (const CFrameAtlases::SCell* cell = m_atlases.Cell(id))
         {
-            texture = cell->atlas;
-            source = &cell->source;
+            out = SDrawSource{cell->atlas, &cell->source, cell->offsetX, cell->offsetY};
             return true;
         }
         const ZetTextureEntry* entry = GetEntry(id);
         if (entry == nullptr || !entry->records[0] || entry->records[0]->texture == nullptr)
             return false;
-        texture = entry->records[0]->texture;
-        source = nullptr;
+        out = SDrawSource{entry->records[0]->texture, nullptr, 0.0f, 0.0f};
         return true;
     }
     // The largest atlas side, for callers that need small atlases; 0 takes

@@ -33,7 +33,20 @@ std::vector<DWORD> Noise(int width, int height, std::uint32_t seed)
 struct SFrameSize
 {
     int width, height;
+    // Texels this far from an edge are clear (alpha 0, colour kept), as
+    // the margins around a walking figure are.
+    int margin = 0;
 };
+
+std::vector<DWORD> FramePixels(const SFrameSize& size, std::uint32_t seed)
+{
+    std::vector<DWORD> pixels = Noise(size.width, size.height, seed);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (x < size.margin || y < size.margin || x >= size.width - size.margin || y >= size.height - size.margin)
+                pixels[static_cast<std::size_t>(y * size.width + x)] &= 0x00FFFFFFu;
+    return pixels;
+}
 
 // A prototype with one path of noise frames of the given sizes, saved and
 // loaded again, so that its frames are drawn from atlases.
@@ -53,7 +66,7 @@ SLoadedUnit LoadNoiseUnit(CUnitManager& manager, const std::vector<SFrameSize>& 
     int path = manager.AddAnimationPath(&built.prototype, &layer, "all");
     for (std::size_t i = 0; i < sizes.size(); ++i)
         AddColourFrame(manager, built.prototype, layer, path, sizes[i].width, sizes[i].height, 0,
-                       Noise(sizes[i].width, sizes[i].height, static_cast<std::uint32_t>(i + 1)));
+                       FramePixels(sizes[i], static_cast<std::uint32_t>(i + 1)));
     EXPECT_EQ(manager.SavePrototype(&built.prototype, "noise.kxu"), 1);
     manager.ReleasePrototype(&built.prototype);
     SLoadedUnit loaded;
@@ -119,13 +132,12 @@ bool AllFromOneTexture(const SLoadedUnit& unit, IDirect3DTexture9*& shared)
     shared = nullptr;
     for (int id : unit.textures)
     {
-        IDirect3DTexture9* texture = nullptr;
-        const RECT* source = nullptr;
-        if (!GetUnitTexturePool()->DrawSource(id, texture, source) || source == nullptr)
+        CZetTexturePool::SDrawSource from;
+        if (!GetUnitTexturePool()->DrawSource(id, from) || from.source == nullptr)
             return false;
-        if (shared != nullptr && texture != shared)
+        if (shared != nullptr && from.texture != shared)
             return false;
-        shared = texture;
+        shared = from.texture;
     }
     return true;
 }
@@ -133,7 +145,10 @@ bool AllFromOneTexture(const SLoadedUnit& unit, IDirect3DTexture9*& shared)
 TEST(UnitAtlas, LoadedFramesDrawFromOneTextureAsFromTheirOwn)
 {
     UnitWorld world;
-    const SLoadedUnit unit = LoadNoiseUnit(*world, {{5, 7}, {3, 3}, {8, 2}, {1, 1}, {6, 9}, {2, 5}, {9, 4}});
+    // Margins make the drawn boxes smaller than the frames; the 6 x 6 frame
+    // with a margin of 3 shows nothing at all.
+    const SLoadedUnit unit = LoadNoiseUnit(
+        *world, {{5, 7}, {3, 3}, {8, 2}, {1, 1}, {6, 9}, {2, 5}, {9, 4}, {12, 10, 3}, {11, 6, 2}, {6, 6, 3}});
     IDirect3DTexture9* shared = nullptr;
     EXPECT_TRUE(AllFromOneTexture(unit, shared));
     ExpectAtlasDrawsLikeTextures(*world, unit);
@@ -146,16 +161,15 @@ TEST(UnitAtlas, FramesBeyondOneAtlasSpreadOverSeveral)
     // none and keeps its own texture.
     GetUnitTexturePool()->SetAtlasSideLimit(16);
     const int atlasesBefore = GetUnitTexturePool()->AtlasCount();
-    std::vector<SFrameSize> sizes(10, SFrameSize{6, 6});
+    std::vector<SFrameSize> sizes(10, SFrameSize{6, 6, 1});
     sizes.push_back({20, 3});
     sizes.push_back({4, 6});
     const SLoadedUnit unit = LoadNoiseUnit(*world, sizes);
     GetUnitTexturePool()->SetAtlasSideLimit(0);
     EXPECT_GE(GetUnitTexturePool()->AtlasCount() - atlasesBefore, 3);
-    IDirect3DTexture9* texture = nullptr;
-    const RECT* source = nullptr;
-    ASSERT_TRUE(GetUnitTexturePool()->DrawSource(unit.textures[10], texture, source));
-    EXPECT_EQ(source, nullptr) << "a frame larger than an atlas draws from its own texture";
+    CZetTexturePool::SDrawSource from;
+    ASSERT_TRUE(GetUnitTexturePool()->DrawSource(unit.textures[10], from));
+    EXPECT_EQ(from.source, nullptr) << "a frame larger than an atlas draws from its own texture";
     ExpectAtlasDrawsLikeTextures(*world, unit);
 }
 
@@ -173,6 +187,9 @@ TEST(UnitAtlas, EditsThroughThePoolReachTheAtlas)
     const float redKey[4] = {1, 0, 0, 1};
     ASSERT_EQ(world->SetFrameColorKey(&unit.prototype, &layer, &path, &frame, redKey), 1);
     EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 2, 2), kBackground);
+    // Texels that show again are drawn again, though the frame was all clear.
+    ASSERT_EQ(pool.UpdateTexturePixels(red.data(), unit.textures[0]), S_OK);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 1, 1), 0xFFFF0000u);
 
     const std::vector<DWORD> green(16, 0xFF00FF00u);
     ASSERT_EQ(pool.UpdateTexturePixels(green.data(), unit.textures[1]), S_OK);
