@@ -176,12 +176,14 @@ TEST(UnitAtlas, FramesBeyondOneAtlasSpreadOverSeveral)
 TEST(UnitAtlas, EditsThroughThePoolReachTheAtlas)
 {
     UnitWorld world;
-    SLoadedUnit unit = LoadNoiseUnit(*world, {{4, 4}, {4, 4}, {4, 4}});
+    // Frame 0 shows only its middle at first; frames stand at x 1, 9 and 15.
+    SLoadedUnit unit = LoadNoiseUnit(*world, {{6, 6, 2}, {4, 4}, {4, 4}});
     CZetTexturePool& pool = *GetUnitTexturePool();
     int layer = 0, path = 0, frame = 0;
-    const std::vector<DWORD> red(16, 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 1, 1), kBackground);
+    const std::vector<DWORD> red(36, 0xFFFF0000u);
     ASSERT_EQ(pool.UpdateTexturePixels(red.data(), unit.textures[0]), S_OK);
-    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 1, 1), 0xFFFF0000u) << "the drawn box widens with the texels";
 
     // A colour key on the frame clears it in the atlas too.
     const float redKey[4] = {1, 0, 0, 1};
@@ -194,7 +196,7 @@ TEST(UnitAtlas, EditsThroughThePoolReachTheAtlas)
     const std::vector<DWORD> green(16, 0xFF00FF00u);
     ASSERT_EQ(pool.UpdateTexturePixels(green.data(), unit.textures[1]), S_OK);
     pool.ReplaceColor(unit.textures[1], 0, 1, 0, 1, 1, 1, 0, 1);
-    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 8, 2), 0xFFFFFF00u);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 10, 2), 0xFFFFFF00u);
 
     // A removed frame's id goes to the next texture made: it must draw that
     // texture, not the cell the old one left.
@@ -203,14 +205,14 @@ TEST(UnitAtlas, EditsThroughThePoolReachTheAtlas)
     ASSERT_EQ(world->RemoveFrame(&unit.prototype, &layer, &path, &frame), 1);
     const int blue = AddColourFrame(*world, unit.prototype, layer, path, 4, 4, 0xFF0000FFu);
     ASSERT_EQ(blue, removedId);
-    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 14, 2), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 16, 2), 0xFF0000FFu);
 
     // Released with its prototype, the atlas is gone; the textures stay in
     // the pool and draw on their own.
     const int atlases = pool.AtlasCount();
     ASSERT_EQ(world->ReleasePrototype(&unit.prototype), 1);
     EXPECT_EQ(pool.AtlasCount(), atlases - 1);
-    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 8, 2), 0xFFFFFF00u);
+    EXPECT_EQ(PixelAt(DrawFrames(unit, 0.0f), 10, 2), 0xFFFFFF00u);
 }
 
 } // namespace
