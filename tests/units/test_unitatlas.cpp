@@ -79,7 +79,8 @@ SLoadedUnit LoadNoiseUnit(CUnitManager& manager, const std::vector<SFrameSize>& 
 }
 
 // Every frame of the unit drawn at x + fraction (and y + fraction), centred
-// as units are, side by side on the screen.
+// as units are, side by side on the screen; a negative fraction puts every
+// other frame at whole pixels, so one batch mixes both kinds.
 std::vector<DWORD> DrawFrames(const SLoadedUnit& unit, float fraction)
 {
     std::vector<CVector3D> centres(unit.textures.size());
@@ -98,7 +99,8 @@ std::vector<DWORD> DrawFrames(const SLoadedUnit& unit, float fraction)
                 }
                 centres[i] = CVector3D(static_cast<float>(unit.sizes[i].width / 2),
                                        static_cast<float>(unit.sizes[i].height / 2), 0.0f);
-                const CVector3D at(x + fraction + centres[i].x, y + fraction + centres[i].y, 0.0f);
+                const float shift = fraction >= 0.0f ? fraction : i % 2 == 0 ? 0.0f : -fraction;
+                const CVector3D at(x + shift + centres[i].x, y + shift + centres[i].y, 0.0f);
                 GetUnitSprite()->Draw(unit.textures[i], &at, 0, &centres[i]);
                 x += w + 2.0f;
                 rowHeight = std::max(rowHeight, h);
@@ -111,7 +113,7 @@ std::vector<DWORD> DrawFrames(const SLoadedUnit& unit, float fraction)
 // whole, quarter and other fractional positions.
 void ExpectAtlasDrawsLikeTextures(CUnitManager& manager, const SLoadedUnit& unit)
 {
-    const float fractions[] = {0.0f, 0.25f, 0.3f, 0.5f, 0.7f};
+    const float fractions[] = {0.0f, 0.25f, 0.3f, 0.5f, 0.7f, -0.3f};
     std::vector<std::vector<DWORD>> fromAtlas;
     for (float fraction : fractions)
         fromAtlas.push_back(DrawFrames(unit, fraction));
