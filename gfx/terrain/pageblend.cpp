@@ -98,6 +98,8 @@ Texels BlendPageTexels(const Texels& page, const Texels& base0, const Texels& ba
         out.width = std::max(out.width, input->width);
         out.height = std::max(out.height, input->height);
     }
+    if (static_cast<std::size_t>(out.width) * out.height > kMaxBlendedTexels)
+        return Texels{};
     out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
     for (unsigned y = 0; y < out.height; ++y)
         for (unsigned x = 0; x < out.width; ++x)

@@ -12,6 +12,7 @@
 // Ownership: the texture made here belongs to the caller.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,11 @@ bool ReadTexels(IDirect3DTexture9* texture, Texels& out);
 // (1 - blue) * (red * base[1] + (1 - red) * base[0]) in all four channels,
 // red and blue from the page texture. An input of another size is read bilinearly at
 // the texel's centre, the page texture clamped at its border and the base
-// textures repeating, as the samplers read them. Empty when an input is.
+// textures repeating, as the samplers read them. Empty when an input is,
+// or when the mix would hold more than kMaxBlendedTexels (large base
+// textures would cost each page their size again; such pages keep their
+// four stages).
+constexpr std::size_t kMaxBlendedTexels = std::size_t{1} << 20;
 Texels BlendPageTexels(const Texels& page, const Texels& base0, const Texels& base1, const Texels& base2);
 
 // A managed A8R8G8B8 texture of the texels with its whole mip chain (each

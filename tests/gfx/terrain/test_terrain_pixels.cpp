@@ -229,6 +229,16 @@ TEST(PageBlend, TexelsMixTheBaseTexturesByThePageTexture)
     EXPECT_EQ(mixed.argb[0], 0xFFC80000u);
     EXPECT_EQ(mixed.argb[3], 0xFF00C800u);
     EXPECT_NEAR(static_cast<int>(mixed.argb[1] >> 16 & 0xFF), 150, 1);
-    // An empty input gives nothing.
+    // An empty input gives nothing, nor does a mix larger than the limit
+    // (a page keeps its four stages then).
     EXPECT_TRUE(zet_terrain::BlendPageTexels(Texels{}, base0, base1, base2).argb.empty());
+    Texels wide;
+    wide.width = 1025;
+    wide.height = 1024;
+    wide.argb.assign(std::size_t{1025} * 1024, 0xFF000000u);
+    EXPECT_TRUE(zet_terrain::BlendPageTexels(solid(2, 0xFF000000u), wide, base1, base2).argb.empty());
+    wide.width = 1024;
+    wide.argb.resize(std::size_t{1024} * 1024);
+    EXPECT_EQ(zet_terrain::BlendPageTexels(solid(2, 0xFF000000u), wide, base1, base2).argb.size(),
+              zet_terrain::kMaxBlendedTexels);
 }
