@@ -58,13 +58,17 @@ SEngine& Engine()
     sprites->SetTexturePool(textures);
     if (sprites->Init(DXUTGetD3DDevice(), &engine.projection, &engine.view) != 0 || sprites->OnResetDevice() != 0)
         return engine;
+    // Id 0 is never drawn; the game's first texture (the arrow) takes it, so
+    // a filler does here, or the balls would not be drawn at all.
+    const DWORD filler = 0xFFFFFFFFu;
+    textures->CreateTextureFromPixels(&filler, 1, 1);
     const std::string ball = "Z:" + std::filesystem::path(ZET_BENCH_BALL).string();
     engine.ballTexture = textures->LoadTexture(ball.c_str(), nullptr, 1.0f, nullptr, 1, nullptr, 0.0f, 0.0f, 1);
     const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     engine.graphTexture = textures->CreateTextureFromPixels(white, 2, 2);
     const std::vector<DWORD> clear(static_cast<std::size_t>(CFrameGraph::kFrames) * CFrameGraph::kHeight, 0u);
     engine.graphPicture = textures->CreateTextureFromPixels(clear.data(), CFrameGraph::kFrames, CFrameGraph::kHeight);
-    engine.ready = engine.ballTexture >= 0 && engine.graphTexture >= 0;
+    engine.ready = engine.ballTexture > 0 && engine.graphTexture > 0 && engine.graphPicture > 0;
     return engine;
 }
 
@@ -87,6 +91,7 @@ void RunFrames(benchmark::State& state, bool withGraph)
     WarmFrames warm;
     for (auto _ : state)
     {
+        graph.SendPicture();
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFD9D9D9u, 1.0f, 0);
         sprites.Flush();
