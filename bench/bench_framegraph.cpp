@@ -1,14 +1,15 @@
-// The live graph's share of the demo's frame, in-process and headless at
-// 1024 x 768 with the engine's own sprite manager: "Frame" is the game's
-// collision frame (move, timed pass, response, one ball sprite each, the
-// batch flushed) on a cleared back buffer; "FrameWithGraph" the same with the
-// graph recording and queueing its bars into the same batch. Both report
-// allocations per warm frame (which should be 0) and processor time per
-// frame; FrameWithGraph also reports "graph_share", its extra time over
+// The live graph's cost, in-process and headless at 1024 x 768 with the
+// engine's own sprite manager: "Frame" is the game's collision frame (move,
+// timed pass, response, one ball sprite each, the batch flushed) on a
+// cleared back buffer; "FrameWithGraph" the same with the graph recording,
+// sending its picture and queueing its sprites into the same batch. Both
+// report allocations per warm frame (which should be 0) and processor time
+// per frame; FrameWithGraph also reports "graph_share", its extra time over
 // Frame's. This frame is the game's lightest (no text, no panel), so the
-// share is an upper bound for the program's; bench_demo's DemoGraph gives the
-// share of the whole frame. The graph's labels go to a device that only
-// takes text: they cost their formatting here, nothing of the text renderer.
+// share is far above the program's; bench_demo's DemoGraph gives the share
+// of the whole frame, which is what the graph is held to. The graph's labels
+// go to a device that only takes text: they cost their formatting here,
+// nothing of the text renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
