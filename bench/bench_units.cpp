@@ -20,6 +20,7 @@
 #include "units/kxdev.h"
 #include "units/sprite.h"
 #include "allocationcounter.h"
+#include "platformdrawcounters.h"
 #include "units/texturepool.h"
 #include "units/unitmanager.h"
 #include "win32/handles.h"
@@ -78,8 +79,10 @@ struct SBenchDevice
     void (*finish)() = nullptr;
 };
 
-// Units1000's frame rate, for the peer's ratio.
+// Units1000's frame rate and processor time per frame (all threads), for
+// the peer's ratios.
 double g_UnitsFps = 0.0;
+double g_UnitsCpuMs = 0.0;
 
 int Quiet(int, int, int, int, void*)
 {
@@ -113,7 +116,8 @@ void UnitsFrame(benchmark::State& state)
     }
     CSprite& sprite = *GetUnitSprite();
     const float elapsed = 1.0f / 60.0f;
-    long frames = 0, warmAllocations = 0;
+    long frames = 0;
+    WarmFrames warm;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
@@ -132,21 +136,22 @@ void UnitsFrame(benchmark::State& state)
         bench.device->EndScene();
         bench.device->Present(nullptr, nullptr, nullptr, nullptr);
         bench.finish();
-        if (++frames == 5)
-            warmAllocations = CountedAllocations();
+        ++frames;
+        warm.FrameDone();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     g_UnitsFps = static_cast<double>(frames) /
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["allocs/frame"] =
-        frames > 5 ? static_cast<double>(CountedAllocations() - warmAllocations) / static_cast<double>(frames - 5) : 0.0;
+    warm.Report(state);
+    g_UnitsCpuMs = state.counters["cpu_us/frame"] / 1000.0;
 }
 
 #ifdef PEER2D_PATH
 // The peer engine's 1000 units: its program draws the same 2000 sprites from
 // one atlas in one batch, in a window of its own (the peer has no headless
 // mode), and says how long its frames took. "fps" is the peer's;
-// "units_ratio" is Units1000's frame rate over it.
+// "units_ratio" is Units1000's frame rate over it, "units_cpu_ratio" the
+// peer's processor time per frame over Units1000's.
 void PeerAtlasBatch(benchmark::State& state)
 {
     const char* display = std::getenv("DISPLAY");
@@ -172,6 +177,10 @@ void PeerAtlasBatch(benchmark::State& state)
     state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / frames;
     if (g_UnitsFps > 0.0)
         state.counters["units_ratio"] = g_UnitsFps / (frames / seconds);
+    // The peer's processor time over ours: on a busy machine steadier than
+    // the frame rates.
+    if (g_UnitsCpuMs > 0.0)
+        state.counters["units_cpu_ratio"] = cpuSeconds * 1000.0 / frames / g_UnitsCpuMs;
 }
 #endif
 

@@ -35,16 +35,19 @@ void CSprite::Flush()
     for (int i = 0; i < m_count; ++i)
     {
         const SRecord& record = m_records[static_cast<std::size_t>(i)];
-        const ZetTextureEntry* entry = m_textures->GetEntry(record.textureId);
-        if (entry == nullptr || !entry->records[0] || entry->records[0]->texture == nullptr)
+        CZetTexturePool::SDrawSource from;
+        if (!m_textures->DrawSource(record.textureId, from))
             continue;
-        D3DXVECTOR3 centre{};
+        if (from.source != nullptr && (from.source->right <= from.source->left || from.source->bottom <= from.source->top))
+            continue; // every texel clear: nothing would show
+        // A trimmed box starts inside the texture: the centre moves with it,
+        // so every texel lands where the whole texture would put it.
+        D3DXVECTOR3 centre(-from.offsetX, -from.offsetY, 0.0f);
         if (record.centre != nullptr)
-            centre = D3DXVECTOR3(record.centre->x, record.centre->y, record.centre->z);
+            centre = D3DXVECTOR3(record.centre->x - from.offsetX, record.centre->y - from.offsetY, record.centre->z);
         // Positions carry a z in the thousands; the depth range is 0 to 1.
         const D3DXVECTOR3 position(record.position.x, record.position.y, record.position.z / 10000.0f);
-        m_sprite->Draw(entry->records[0]->texture, nullptr, record.centre != nullptr ? &centre : nullptr,
-                       &position, 0xFFFFFFFF);
+        m_sprite->Draw(from.texture, from.source, &centre, &position, 0xFFFFFFFF);
     }
     m_sprite->End();
     m_count = 0;

@@ -1,7 +1,8 @@
 // CSprite: the unit library's sprite batch behind ISprite. Up to kMaxSprites
 // sprites queue between two flushes and are drawn in queue order through one
 // ID3DXSprite, which batches them; a full queue drops further sprites until
-// the next flush.
+// the next flush. Frames packed into an atlas are drawn from it, so the
+// sprites of one prototype's units share a texture and make one draw.
 //
 // Hot path: the records are a fixed array, so queueing and flushing never
 // allocate.

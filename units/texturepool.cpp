@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "d3dx/d3dx9.h"
+#include "units/levellock.h"
 #include "win32/codepage.h"
 
 namespace
@@ -34,34 +35,54 @@ D3DCOLOR PackColour(const float* colour)
 }
 
 
-// Level 0 of a texture, locked; rows are Pitch bytes apart.
-class LevelLock
+// Texels equal to key become 0; the lock ends before the caller copies the
+// texture anywhere else.
+HRESULT ClearKeyedTexels(IDirect3DTexture9* texture, DWORD key)
 {
-public:
-    explicit LevelLock(IDirect3DTexture9* texture) : m_texture(texture)
+    LevelLock level(texture);
+    if (!level.Locked())
+        return E_FAIL;
+    const DWORD r = (key >> 16) & 0xFF, g = (key >> 8) & 0xFF, b = key & 0xFF;
+    const D3DSURFACE_DESC& desc = level.Desc();
+    WORD key16 = 0;
+    switch (desc.Format)
     {
-        if (texture != nullptr && SUCCEEDED(texture->GetLevelDesc(0, &m_desc)) &&
-            SUCCEEDED(texture->LockRect(0, &m_rect, nullptr, 0)))
-            m_locked = true;
+    case D3DFMT_A4R4G4B4:
+        key16 = static_cast<WORD>((r / 16) * 256 + (g & 0xF0) + b / 16 + 0xF000);
+        break;
+    case D3DFMT_A1R5G5B5:
+        key16 = static_cast<WORD>((r / 8) * 1024 + (g / 8) * 32 + b / 8 + 0x8000);
+        break;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        break;
+    default:
+        return E_FAIL;
     }
-    ~LevelLock()
+    for (UINT y = 0; y < desc.Height; ++y)
     {
-        if (m_locked)
-            m_texture->UnlockRect(0);
+        BYTE* row = level.Row(y);
+        for (UINT x = 0; x < desc.Width; ++x)
+        {
+            if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8)
+            {
+                DWORD pixel;
+                std::memcpy(&pixel, row + x * 4u, 4);
+                const DWORD mask = desc.Format == D3DFMT_A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+                if ((pixel & mask) == (key & mask))
+                    std::memset(row + x * 4u, 0, 4);
+            }
+            else
+            {
+                WORD pixel;
+                std::memcpy(&pixel, row + x * 2u, 2);
+                if (pixel == key16)
+                    std::memset(row + x * 2u, 0, 2);
+            }
+        }
     }
-    LevelLock(const LevelLock&) = delete;
-    LevelLock& operator=(const LevelLock&) = delete;
-
-    bool Locked() const { return m_locked; }
-    const D3DSURFACE_DESC& Desc() const { return m_desc; }
-    BYTE* Row(UINT y) const { return static_cast<BYTE*>(m_rect.pBits) + static_cast<std::size_t>(y) * m_rect.Pitch; }
-
-private:
-    IDirect3DTexture9* m_texture;
-    D3DSURFACE_DESC m_desc{};
-    D3DLOCKED_RECT m_rect{};
-    bool m_locked = false;
-};
+    return 0;
+}
 } // namespace
 
 CZetTexturePool::~CZetTexturePool()
@@ -135,12 +156,14 @@ int CZetTexturePool::LoadTexture(const char* name, const float* colorKey, float 
 
 int CZetTexturePool::ReleaseTexture(int id)
 {
+    m_atlases.Forget(id);
     m_table.Release(id);
     return 0;
 }
 
 void CZetTexturePool::ReleaseAllTextures()
 {
+    m_atlases.ReleaseAll();
     m_table.ReleaseAll();
 }
 
@@ -187,13 +210,36 @@ HRESULT CZetTexturePool::UpdateTexturePixels(const DWORD* pixels, int id)
 {
     if (pixels == nullptr)
         return E_FAIL;
-    return m_table.WritePixels(id, pixels);
+    const HRESULT hr = m_table.WritePixels(id, pixels);
+    if (SUCCEEDED(hr))
+        TexelsChanged(id);
+    return hr;
 }
 
 HRESULT CZetTexturePool::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
                                       float newRed, float newGreen, float newBlue, float newAlpha)
 {
-    return m_table.ReplaceColor(id, keyRed, keyGreen, keyBlue, keyAlpha, newRed, newGreen, newBlue, newAlpha);
+    const HRESULT hr =
+        m_table.ReplaceColor(id, keyRed, keyGreen, keyBlue, keyAlpha, newRed, newGreen, newBlue, newAlpha);
+    if (SUCCEEDED(hr))
+        TexelsChanged(id);
+    return hr;
+}
+
+void CZetTexturePool::TexelsChanged(int id)
+{
+    if (const ZetTextureEntry* entry = GetEntry(id); entry != nullptr && entry->records[0])
+        m_atlases.Refresh(id, entry->records[0]->texture);
+}
+
+int CZetTexturePool::BuildAtlas(const std::vector<int>& ids)
+{
+    std::vector<CFrameAtlases::SSource> sources;
+    sources.reserve(ids.size());
+    for (int id : ids)
+        if (const ZetTextureEntry* entry = GetEntry(id); entry != nullptr && entry->records[0])
+            sources.push_back(CFrameAtlases::SSource{id, entry->records[0]->texture});
+    return m_atlases.Build(m_device, sources);
 }
 
 bool CZetTexturePool::ReadTexturePixels(int id, std::vector<DWORD>& pixels, int& width, int& height) const
@@ -203,7 +249,7 @@ bool CZetTexturePool::ReadTexturePixels(int id, std::vector<DWORD>& pixels, int&
     if (entry == nullptr || !entry->records[0])
         return false;
     const ZetTextureRecord& record = *entry->records[0];
-    LevelLock level(record.texture);
+    LevelLock level(record.texture, D3DLOCK_READONLY);
     if (!level.Locked() || level.Desc().Format != D3DFMT_A8R8G8B8)
         return false;
     width = static_cast<int>(record.info.Width);
@@ -223,47 +269,8 @@ HRESULT CZetTexturePool::SetColorKey(int id, DWORD key)
     const ZetTextureEntry* entry = GetEntry(id);
     if (entry == nullptr || !entry->records[0])
         return E_FAIL;
-    LevelLock level(entry->records[0]->texture);
-    if (!level.Locked())
-        return E_FAIL;
-    const DWORD r = (key >> 16) & 0xFF, g = (key >> 8) & 0xFF, b = key & 0xFF;
-    const D3DSURFACE_DESC& desc = level.Desc();
-    WORD key16 = 0;
-    switch (desc.Format)
-    {
-    case D3DFMT_A4R4G4B4:
-        key16 = static_cast<WORD>((r / 16) * 256 + (g & 0xF0) + b / 16 + 0xF000);
-        break;
-    case D3DFMT_A1R5G5B5:
-        key16 = static_cast<WORD>((r / 8) * 1024 + (g / 8) * 32 + b / 8 + 0x8000);
-        break;
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        break;
-    default:
-        return E_FAIL;
-    }
-    for (UINT y = 0; y < desc.Height; ++y)
-    {
-        BYTE* row = level.Row(y);
-        for (UINT x = 0; x < desc.Width; ++x)
-        {
-            if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8)
-            {
-                DWORD pixel;
-                std::memcpy(&pixel, row + x * 4u, 4);
-                const DWORD mask = desc.Format == D3DFMT_A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-                if ((pixel & mask) == (key & mask))
-                    std::memset(row + x * 4u, 0, 4);
-            }
-            else
-            {
-                WORD pixel;
-                std::memcpy(&pixel, row + x * 2u, 2);
-                if (pixel == key16)
-                    std::memset(row + x * 2u, 0, 2);
-            }
-        }
-    }
-    return 0;
+    const HRESULT hr = ClearKeyedTexels(entry->records[0]->texture, key);
+    if (SUCCEEDED(hr))
+        TexelsChanged(id);
+    return hr;
 }

@@ -7,12 +7,17 @@
 // ReleaseDevice). Nothing is logged: a failed load only answers -1; the
 // frame that asked reports it.
 //
-// Ownership: the pool owns its textures; callers hold ids.
+// Frames of a prototype are drawn from atlases the pool makes for them
+// (BuildAtlas); every change the pool makes to a texture reaches its atlas
+// cell, so drawing from either gives the same picture.
+//
+// Ownership: the pool owns its textures and atlases; callers hold ids.
 #pragma once
 
 #include <vector>
 
 #include "misc/draw2d/texturetable.h"
+#include "units/frameatlas.h"
 #include "units/kxdevice.h"
 
 class CZetTexturePool : public ITexture
@@ -52,8 +57,45 @@ public:
     // formats. 0, or E_FAIL for other formats or a failed lock.
     HRESULT SetColorKey(int id, DWORD key);
 
+    // Packs the textures of ids into atlases of their own; a group to hand
+    // back to ReleaseAtlas, or -1 when none was packed.
+    int BuildAtlas(const std::vector<int>& ids);
+    // The atlases of a group go; their textures stay and draw on their own.
+    void ReleaseAtlas(int group) { m_atlases.ReleaseGroup(group); }
+    // What a sprite of id is drawn from: an atlas, the texels of the texture
+    // in it to draw and where they start in the texture (an empty source
+    // shows nothing); or the texture itself, whole. False when id has no
+    // texture.
+    struct SDrawSource
+    {
+        IDirect3DTexture9* texture = nullptr;
+        const RECT* source = nullptr;
+        float offsetX = 0.0f, offsetY = 0.0f;
+    };
+    bool DrawSource(int id, SDrawSource& out) const
+    {
+        if (const CFrameAtlases::SCell* cell = m_atlases.Cell(id))
+        {
+            out = SDrawSource{cell->atlas, &cell->source, cell->offsetX, cell->offsetY};
+            return true;
+        }
+        const ZetTextureEntry* entry = GetEntry(id);
+        if (entry == nullptr || !entry->records[0] || entry->records[0]->texture == nullptr)
+            return false;
+        out = SDrawSource{entry->records[0]->texture, nullptr, 0.0f, 0.0f};
+        return true;
+    }
+    // The largest atlas side, for callers that need small atlases; 0 takes
+    // the device's limit.
+    void SetAtlasSideLimit(int side) { m_atlases.SetSideLimit(side); }
+    int AtlasCount() const { return m_atlases.AtlasCount(); }
+
 private:
+    // The texture of a live id after the pool changed its texels.
+    void TexelsChanged(int id);
+
     CZetTextureTable m_table;
+    CFrameAtlases m_atlases;
     IDirect3DDevice9* m_device = nullptr;
     BYTE m_keepSize = 0;
     int m_nameCounter = 100;

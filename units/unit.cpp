@@ -22,6 +22,18 @@ CUnit::~CUnit()
     m_log.Log(kLogLifetime, "CUnit class destroyed");
 }
 
+std::vector<int> CUnit::FrameTextures() const
+{
+    std::vector<int> ids;
+    for (const auto& layer : m_layers)
+        for (const auto& path : layer->m_paths)
+            if (path)
+                for (const auto& frame : path->m_frames)
+                    if (frame && frame->m_textureId >= 0)
+                        ids.push_back(frame->m_textureId);
+    return ids;
+}
+
 void CUnit::DestroyContents()
 {
     m_layers.clear();

@@ -37,11 +37,16 @@ public:
     CEventManager m_events;
     int m_layerCount = 0;
     int m_eventCount = 0;
+    // The pool's atlases of the frames loaded with the prototype, -1 for
+    // none; frames added later draw from their own textures.
+    int m_atlasGroup = -1;
 
     CLayer* Layer(int id) const
     {
         return id >= 0 && id < m_layerCount ? m_layers[static_cast<std::size_t>(id)].get() : nullptr;
     }
+    // The texture ids of all frames, in layer, path and frame order.
+    std::vector<int> FrameTextures() const;
     // Destroys the layers and the info (before the last reference goes).
     void DestroyContents();
 

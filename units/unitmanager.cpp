@@ -101,6 +101,8 @@ int CUnitManager::LoadPrototype(int* prototype, const char* fileName, UnitCallba
         unit->Release();
         return 0;
     }
+    // Units of one prototype then draw from one texture (or a few).
+    unit->m_atlasGroup = m_services.textures->BuildAtlas(unit->FrameTextures());
     const int id = PlacePrototype(unit);
     unit->m_info->id = id;
     *prototype = id;
@@ -118,6 +120,7 @@ int CUnitManager::SavePrototype(int* prototype, const char* fileName)
 void CUnitManager::DestroyPrototype(std::size_t slot)
 {
     CUnit* unit = m_prototypes[slot];
+    m_services.textures->ReleaseAtlas(unit->m_atlasGroup);
     unit->DestroyContents();
     unit->Release();
     m_log.Log(kLogChange, "CUnit::Prototype destroyed");

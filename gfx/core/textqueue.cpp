@@ -1,5 +1,6 @@
 #include "gfx/core/textqueue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -97,6 +98,12 @@ int CTextQueue::Draw(const CFontList& fonts) const
     int result = 0;
     for (int index = 0; index < fonts.GetCount(); ++index)
     {
+        // A font without lines this frame costs no batch: a batch saves and
+        // restores the device state.
+        auto ofFont = [index](const auto* entry) { return entry->font == index; };
+        if (std::none_of(m_QueueW.begin(), m_QueueW.end(), ofFont) &&
+            std::none_of(m_QueueA.begin(), m_QueueA.end(), ofFont))
+            continue;
         ID3DXFont* font = fonts.GetFont(index);
         ID3DXSprite* sprite = fonts.GetSprite(index);
         sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);

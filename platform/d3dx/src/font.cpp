@@ -3,7 +3,16 @@
 //
 // Once the glyphs of a text are in the atlas, drawing it allocates nothing:
 // the 8-bit conversion and the line list reuse their buffers.
+//
+// Texts drawn again unchanged (same characters, rectangle and format) are
+// not laid out again: the glyph quads of the last kCachedTexts texts are
+// kept, and a text found among them only hands its quads to the sprite.
+// Glyphs keep their place in the atlas once placed, so kept quads stay
+// right for the font's life. A text not found takes the slot used longest
+// ago and reuses its storage.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -23,6 +32,38 @@ struct Line
     std::size_t begin, end; // characters [begin, end) of the text
     int width;
 };
+
+// One glyph as drawn: its page, its texels there and its top-left pixel.
+struct GlyphQuad
+{
+    std::uint16_t page;
+    RECT source;
+    int x, y;
+};
+
+// A text as last drawn: what it was drawn from, and what that gave.
+struct LaidOutText
+{
+    std::wstring text;
+    RECT rect{};
+    DWORD format = 0;
+    std::size_t hash = 0;
+    std::uint64_t lastUse = 0; // 0: the slot is empty
+    INT result = 0;
+    std::vector<GlyphQuad> quads;
+};
+constexpr std::size_t kCachedTexts = 32;
+// Longer texts are laid out each time: keeping them would hold their size
+// in every slot.
+constexpr std::size_t kLongestKeptText = 4096;
+
+std::size_t HashText(const WCHAR* text, std::size_t count)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ static_cast<std::uint64_t>(text[i])) * 1099511628211ull;
+    return static_cast<std::size_t>(hash);
+}
 
 class Font final : public d3dx::RefCounted<ID3DXFont, IID_ID3DXFont>
 {
@@ -250,11 +291,84 @@ private:
         return true;
     }
 
+    // The kept layout of this text in this rectangle and format, or null.
+    LaidOutText* Kept(const WCHAR* text, std::size_t count, const RECT& rect, DWORD format, std::size_t hash)
+    {
+        for (LaidOutText& kept : m_Kept)
+            if (kept.lastUse != 0 && kept.hash == hash && kept.format == format && kept.rect.left == rect.left &&
+                kept.rect.top == rect.top && kept.rect.right == rect.right && kept.rect.bottom == rect.bottom &&
+                kept.text.size() == count && std::wmemcmp(kept.text.data(), text, count) == 0)
+                return &kept;
+        return nullptr;
+    }
+
+    // The slot a new layout goes to: an empty one, else the one used longest
+    // ago. Null when its storage cannot hold the text (nothing is kept).
+    LaidOutText* Keep(const WCHAR* text, std::size_t count, const RECT& rect, DWORD format, std::size_t hash)
+    {
+        LaidOutText* slot = &m_Kept[0];
+        for (LaidOutText& kept : m_Kept)
+            if (kept.lastUse < slot->lastUse)
+                slot = &kept;
+        try
+        {
+            slot->text.assign(text, count);
+        }
+        catch (const std::bad_alloc&)
+        {
+            slot->lastUse = 0;
+            return nullptr;
+        }
+        slot->rect = rect;
+        slot->format = format;
+        slot->hash = hash;
+        slot->quads.clear();
+        slot->lastUse = ++m_Uses;
+        return slot;
+    }
+
+    // Begins a batch on the font's own sprite when the caller gave none.
+    ID3DXSprite* Target(ID3DXSprite* sprite)
+    {
+        if (sprite != nullptr)
+            return sprite;
+        if (m_OwnSprite == nullptr && FAILED(D3DXCreateSprite(m_Device, &m_OwnSprite)))
+            return nullptr;
+        if (FAILED(m_OwnSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE)))
+            return nullptr;
+        return m_OwnSprite;
+    }
+
+    void DrawQuads(ID3DXSprite* target, const std::vector<GlyphQuad>& quads, D3DCOLOR colour)
+    {
+        for (const GlyphQuad& quad : quads)
+        {
+            if (quad.page >= m_Pages.size())
+                continue;
+            const D3DXVECTOR3 position(static_cast<float>(quad.x), static_cast<float>(quad.y), 0.0f);
+            target->Draw(m_Pages[quad.page], &quad.source, nullptr, &position, colour);
+        }
+    }
+
     INT Draw(ID3DXSprite* sprite, const WCHAR* text, std::size_t count, RECT* rect, DWORD format,
              D3DCOLOR colour)
     {
         if (rect == nullptr || count == 0)
             return 0;
+        const bool measure = (format & DT_CALCRECT) != 0;
+        const std::size_t hash = measure ? 0 : HashText(text, count);
+        if (!measure)
+            if (LaidOutText* kept = Kept(text, count, *rect, format, hash))
+            {
+                ID3DXSprite* target = Target(sprite);
+                if (target == nullptr)
+                    return 0;
+                kept->lastUse = ++m_Uses;
+                DrawQuads(target, kept->quads, colour);
+                if (target == m_OwnSprite)
+                    target->End();
+                return kept->result;
+            }
         const int lineHeight = m_Atlas->LineHeight();
         if (!Layout(text, count, format, rect->right - rect->left))
             return 0;
@@ -281,19 +395,11 @@ private:
             top = (rect->top + rect->bottom - height) / 2;
         else if ((format & DT_BOTTOM) != 0)
             top = rect->bottom - height;
-        if (FAILED(Upload()))
-            return 0;
-
-        ID3DXSprite* target = sprite;
-        if (target == nullptr)
-        {
-            if (m_OwnSprite == nullptr && FAILED(D3DXCreateSprite(m_Device, &m_OwnSprite)))
-                return 0;
-            target = m_OwnSprite;
-            if (FAILED(target->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE)))
-                return 0;
-        }
+        // Lay the glyphs out first: the atlas rasterises those it lacks.
         const bool clip = (format & DT_NOCLIP) == 0;
+        LaidOutText* kept = count <= kLongestKeptText ? Keep(text, count, *rect, format, hash) : nullptr;
+        std::vector<GlyphQuad>& quads = kept != nullptr ? kept->quads : m_Scratch;
+        quads.clear();
         for (std::size_t i = 0; i < m_Lines.size(); ++i)
         {
             const Line& line = m_Lines[i];
@@ -313,20 +419,40 @@ private:
                     continue;
                 }
                 const d3dx::GlyphInfo glyph = m_Atlas->Glyph(static_cast<char32_t>(text[c]));
-                DrawGlyph(target, glyph, x + glyph.left, baseline - glyph.top, clip ? rect : nullptr, colour);
+                if (!PlaceGlyph(quads, glyph, x + glyph.left, baseline - glyph.top, clip ? rect : nullptr))
+                {
+                    if (kept != nullptr)
+                        kept->lastUse = 0;
+                    return 0;
+                }
                 x += glyph.advance;
             }
         }
+        const INT result = (top - rect->top) + height;
+        if (kept != nullptr)
+            kept->result = result;
+        if (FAILED(Upload()))
+        {
+            if (kept != nullptr)
+                kept->lastUse = 0;
+            return 0;
+        }
+        ID3DXSprite* target = Target(sprite);
+        if (target == nullptr)
+            return 0;
+        DrawQuads(target, quads, colour);
         if (target == m_OwnSprite)
             target->End();
-        return (top - rect->top) + height;
+        return result;
     }
 
-    void DrawGlyph(ID3DXSprite* sprite, const d3dx::GlyphInfo& glyph, int x, int y, const RECT* clip,
-                   D3DCOLOR colour)
+    // Adds a glyph's quad, clipped, unless nothing of it shows. False when
+    // the list cannot grow.
+    static bool PlaceGlyph(std::vector<GlyphQuad>& quads, const d3dx::GlyphInfo& glyph, int x, int y,
+                           const RECT* clip)
     {
-        if (glyph.width == 0 || glyph.page >= m_Pages.size())
-            return;
+        if (glyph.width == 0)
+            return true;
         RECT source{glyph.x, glyph.y, glyph.x + glyph.width, glyph.y + glyph.height};
         if (clip != nullptr)
         {
@@ -335,7 +461,7 @@ private:
             const int top = std::max<int>(y, clip->top),
                       bottom = std::min<int>(y + glyph.height, clip->bottom);
             if (left >= right || top >= bottom)
-                return;
+                return true;
             source.left += left - x;
             source.right -= (x + glyph.width) - right;
             source.top += top - y;
@@ -343,8 +469,15 @@ private:
             x = left;
             y = top;
         }
-        const D3DXVECTOR3 position(static_cast<float>(x), static_cast<float>(y), 0.0f);
-        sprite->Draw(m_Pages[glyph.page], &source, nullptr, &position, colour);
+        try
+        {
+            quads.push_back(GlyphQuad{glyph.page, source, x, y});
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        return true;
     }
 
     IDirect3DDevice9* m_Device;
@@ -354,6 +487,10 @@ private:
     ID3DXSprite* m_OwnSprite = nullptr;
     std::wstring m_Wide;
     std::vector<Line> m_Lines;
+    std::array<LaidOutText, kCachedTexts> m_Kept;
+    std::uint64_t m_Uses = 0;
+    // The quads of a text that could not be kept.
+    std::vector<GlyphQuad> m_Scratch;
 };
 
 HRESULT CreateFont(IDirect3DDevice9* device, const D3DXFONT_DESCW& desc, ID3DXFont** out)

@@ -263,3 +263,62 @@ TEST_F(Font, DrawsWindows1252TextWhereItBelongs)
     sprite->Release();
     font->Release();
 }
+
+// A font keeps the layouts of texts it drew; every draw must still show the
+// text, place, format and colour of that call. Each step is checked against
+// a font that never drew anything before.
+TEST_F(Font, KeptLayoutsDrawWhatEachCallAsks)
+{
+    auto create = [&]
+    {
+        ID3DXFont* font = nullptr;
+        EXPECT_EQ(D3DXCreateFontW(Device(), 16, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial", &font),
+                  D3D_OK);
+        return font;
+    };
+    auto draw = [&](ID3DXFont* font, const WCHAR* text, RECT rect, DWORD format, D3DCOLOR colour)
+    {
+        Clear(0xFF000000);
+        Device()->BeginScene();
+        font->DrawTextW(nullptr, text, -1, &rect, format, colour);
+        Device()->EndScene();
+        return m_Device.ReadBackBuffer();
+    };
+    struct
+    {
+        const WCHAR* text;
+        RECT rect;
+        DWORD format;
+        D3DCOLOR colour;
+    } const steps[] = {
+        {L"12", {2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF},
+        {L"12", {2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF},  // unchanged
+        {L"13", {2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF},  // another number, same place
+        {L"12", {20, 30, 0, 0}, DT_NOCLIP, 0xFFFFFFFF}, // moved
+        {L"12", {2, 2, 0, 0}, DT_NOCLIP, 0xFFFF0000},  // another colour
+        {L"12", {2, 2, 12, 40}, 0, 0xFFFFFFFF},        // clipped by its rectangle
+        {L"12", {0, 0, 64, 64}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFFFFFF},
+        {L"12", {2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF},
+    };
+    ID3DXFont* font = create();
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        const auto& step = steps[i];
+        const std::vector<DWORD> kept = draw(font, step.text, step.rect, step.format, step.colour);
+        ID3DXFont* fresh = create();
+        EXPECT_EQ(kept, draw(fresh, step.text, step.rect, step.format, step.colour)) << "step " << i;
+        fresh->Release();
+    }
+    // More texts than are kept, then the first again.
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::wstring text = std::to_wstring(i * 7919);
+        draw(font, text.c_str(), RECT{2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF);
+    }
+    ID3DXFont* fresh = create();
+    EXPECT_EQ(draw(font, L"12", RECT{2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF),
+              draw(fresh, L"12", RECT{2, 2, 0, 0}, DT_NOCLIP, 0xFFFFFFFF));
+    fresh->Release();
+    font->Release();
+}
