@@ -8,8 +8,10 @@
 // "of_floor" counter is their frame rate over the floor's; and, when a display
 // is there (DISPLAY set, e.g. under xvfb-run), "DemoWindowed/500", the same
 // program in a window, so headless can be held to be no slower; then
-// "DemoGraph/500" and "DemoGraph/100", headless with the live graph shown,
-// whose "graph_share" is their extra processor time per frame over Demo's.
+// "DemoGraph/500" and "DemoGraph/100": rounds of the program headless with
+// the live graph hidden and shown, in turns, whose "graph_share" is the extra
+// processor time per frame the graph costs over the whole frame without it
+// (median of the rounds, spread as min..max).
 //
 // When the peer engine's program is built (bench_peer2d), "DemoVsPeer/500"
 // and "DemoVsPeer/100" run the windowed demo and the peer's same frame (balls,
@@ -51,8 +53,6 @@ double g_FloorFps = 0.0;
 // Peak memory of Demo/500 headless and in a window.
 double g_HeadlessPeakMiB = 0.0;
 double g_WindowedPeakMiB = 0.0;
-// Demo's processor time per frame by ball count, for DemoGraph's share.
-double g_DemoCpuMs[501] = {};
 // The video driver the user chose, if any: the floor sets the offscreen one
 // for itself, and the windowed demo must not inherit that.
 std::string g_UserVideoDriver;
@@ -108,6 +108,13 @@ Run TimedRun(int balls, int frames, bool windowed, bool graph)
     return TimedCommand(command);
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 #ifdef PEER2D_PATH
 Run TimedPeerRun(int balls, int frames)
 {
@@ -116,13 +123,6 @@ Run TimedPeerRun(int balls, int frames)
     const std::string command = environment + "'" PEER2D_PATH "' --demo --texture '" PEER2D_BALL "' --balls " +
                                 std::to_string(balls) + " --frames " + std::to_string(frames) + " >/dev/null 2>&1";
     return TimedCommand(command);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 // Ours and the peer's in turns, each as the difference of a short and a long
@@ -217,11 +217,39 @@ void DemoFrames(benchmark::State& state, bool windowed, bool graph)
         state.counters["headless_memory_ratio"] = g_HeadlessPeakMiB / peakMiB;
     if (g_FloorFps > 0.0)
         state.counters["of_floor"] = fps / g_FloorFps;
-    const double cpuMs = cpuSeconds * 1000.0 / frames;
-    if (!windowed && !graph && balls >= 0 && balls <= 500)
-        g_DemoCpuMs[balls] = cpuMs;
-    if (graph && balls >= 0 && balls <= 500 && g_DemoCpuMs[balls] > 0.0)
-        state.counters["graph_share"] = (cpuMs - g_DemoCpuMs[balls]) / g_DemoCpuMs[balls];
+}
+
+// The graph's share of the demo's frame: each round runs the program without
+// and with the graph (each as a short and a long run), so a share compares
+// neighbours on a machine whose load drifts.
+void DemoGraph(benchmark::State& state)
+{
+    const int balls = static_cast<int>(state.range(0));
+    const double frames = kLongRun - kShortRun;
+    std::vector<double> shares, without, with;
+    double peakMiB = 0.0;
+    for (auto _ : state)
+    {
+        const Run offShort = TimedRun(balls, kShortRun, false, false);
+        const Run offLong = TimedRun(balls, kLongRun, false, false);
+        const Run onShort = TimedRun(balls, kShortRun, false, true);
+        const Run onLong = TimedRun(balls, kLongRun, false, true);
+        if (offShort.seconds < 0.0 || offLong.seconds < 0.0 || onShort.seconds < 0.0 || onLong.seconds < 0.0)
+            return state.SkipWithError("Vandra did not run");
+        state.SetIterationTime(onLong.seconds - onShort.seconds);
+        peakMiB = std::max(peakMiB, onLong.peakMiB);
+        const double off = (offLong.cpuSeconds - offShort.cpuSeconds) / frames;
+        const double on = (onLong.cpuSeconds - onShort.cpuSeconds) / frames;
+        without.push_back(off * 1000.0);
+        with.push_back(on * 1000.0);
+        shares.push_back((on - off) / off);
+    }
+    state.counters["cpu_ms/frame"] = Median(with);
+    state.counters["cpu_ms/frame_without"] = Median(without);
+    state.counters["graph_share"] = Median(shares);
+    state.counters["graph_share_min"] = *std::min_element(shares.begin(), shares.end());
+    state.counters["graph_share_max"] = *std::max_element(shares.begin(), shares.end());
+    state.counters["peak_MiB"] = peakMiB;
 }
 } // namespace
 
@@ -260,11 +288,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
 #endif
     }
-    benchmark::RegisterBenchmark("DemoGraph", DemoFrames, false, true)
+    benchmark::RegisterBenchmark("DemoGraph", DemoGraph)
         ->Arg(500)
         ->Arg(100)
         ->UseManualTime()
-        ->Iterations(3)
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,14 +1,15 @@
-// The live graph's share of the demo's frame, in-process and headless at
-// 1024 x 768 with the engine's own sprite manager: "Frame" is the game's
-// collision frame (move, timed pass, response, one ball sprite each, the
-// batch flushed) on a cleared back buffer; "FrameWithGraph" the same with the
-// graph recording and queueing its bars into the same batch. Both report
-// allocations per warm frame (which should be 0) and processor time per
-// frame; FrameWithGraph also reports "graph_share", its extra time over
+// The live graph's cost, in-process and headless at 1024 x 768 with the
+// engine's own sprite manager: "Frame" is the game's collision frame (move,
+// timed pass, response, one ball sprite each, the batch flushed) on a
+// cleared back buffer; "FrameWithGraph" the same with the graph recording,
+// sending its picture and queueing its sprites into the same batch. Both
+// report allocations per warm frame (which should be 0) and processor time
+// per frame; FrameWithGraph also reports "graph_share", its extra time over
 // Frame's. This frame is the game's lightest (no text, no panel), so the
-// share is an upper bound for the program's; bench_demo's DemoGraph gives the
-// share of the whole frame. The graph's labels go to a device that only
-// takes text: they cost their formatting here, nothing of the text renderer.
+// share is far above the program's; bench_demo's DemoGraph gives the share
+// of the whole frame, which is what the graph is held to. The graph's labels
+// go to a device that only takes text: they cost their formatting here,
+// nothing of the text renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -58,13 +59,17 @@ SEngine& Engine()
     sprites->SetTexturePool(textures);
     if (sprites->Init(DXUTGetD3DDevice(), &engine.projection, &engine.view) != 0 || sprites->OnResetDevice() != 0)
         return engine;
+    // Id 0 is never drawn; the game's first texture (the arrow) takes it, so
+    // a filler does here, or the balls would not be drawn at all.
+    const DWORD filler = 0xFFFFFFFFu;
+    textures->CreateTextureFromPixels(&filler, 1, 1);
     const std::string ball = "Z:" + std::filesystem::path(ZET_BENCH_BALL).string();
     engine.ballTexture = textures->LoadTexture(ball.c_str(), nullptr, 1.0f, nullptr, 1, nullptr, 0.0f, 0.0f, 1);
     const DWORD white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     engine.graphTexture = textures->CreateTextureFromPixels(white, 2, 2);
     const std::vector<DWORD> clear(static_cast<std::size_t>(CFrameGraph::kFrames) * CFrameGraph::kHeight, 0u);
     engine.graphPicture = textures->CreateTextureFromPixels(clear.data(), CFrameGraph::kFrames, CFrameGraph::kHeight);
-    engine.ready = engine.ballTexture >= 0 && engine.graphTexture >= 0;
+    engine.ready = engine.ballTexture > 0 && engine.graphTexture > 0 && engine.graphPicture > 0;
     return engine;
 }
 
@@ -87,6 +92,7 @@ void RunFrames(benchmark::State& state, bool withGraph)
     WarmFrames warm;
     for (auto _ : state)
     {
+        graph.SendPicture();
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFD9D9D9u, 1.0f, 0);
         sprites.Flush();

@@ -195,6 +195,7 @@ void CGame::OnFrameRender(double time, float elapsedTime)
     IZetCamController* camera = device->GetCamera();
     if (camera != nullptr)
         camera->UpdateView(elapsedTime);
+    game.m_FrameGraph.SendPicture();
     device->BeginRendering(true, true, false);
     device->Render2D();
 

@@ -12,10 +12,18 @@ namespace
 constexpr float kPairGrey = 0.35f;
 // Room for a line of labels above the box.
 constexpr int kLabelHeight = 18;
-// The batch sorts by depth: a depth of their own keeps the bars one run of
-// their texture beside the balls' run, rather than strewn among the balls
-// at the same depth with a texture change at every turn.
-constexpr float kDepth = 1.0f;
+// The balls' depth. The batch draws equal depths in reverse queue order,
+// so the graph, queued after the balls, is drawn before them in runs of its
+// own, under them as a deeper graph would be. One depth for the whole batch
+// lets the device skip the frame's depth clear: a sprite that can only pass
+// the test needs no cleared buffer, but one deeper than the balls of the
+// frame before would meet their depth there, and the whole buffer would be
+// cleared first (a full-screen fill, as much as the graph's drawing).
+constexpr float kDepth = 0.0f;
+// What one more sprite costs the rasteriser (set-up and binning of its two
+// triangles), in pixels it could have shaded instead; bench_framegraph's
+// FrameWithGraph is where a change to it shows.
+constexpr int kPixelsPerSprite = 160;
 } // namespace
 
 CFrameGraph::SBox CFrameGraph::Place(int screenWidth, int screenHeight)
@@ -33,6 +41,7 @@ void CFrameGraph::SetPicture(IZetTextureManager* textures, int picture)
     m_pPictureTextures = picture >= 0 ? textures : nullptr;
     m_nPicture = m_pPictureTextures != nullptr ? picture : -1;
     m_nPictureAdded = -1;
+    m_bPictureUnsent = false;
     if (m_nPicture >= 0)
         m_Picture.assign(static_cast<std::size_t>(kFrames) * kHeight, 0u);
     else
@@ -105,6 +114,8 @@ void CFrameGraph::DrawColumn(int column, int frame, const SBox& box, double time
     { return bottom - static_cast<int>(std::clamp(value / scale, 0.0, 1.0) * span) - box.top; };
     for (int row = 0; row < kHeight; ++row)
         m_Picture[static_cast<std::size_t>(row * kFrames + column)] = 0u;
+    for (int series = 0; series < 2; ++series)
+        m_anBarTop[series][column] = m_anBarEnd[series][column] = 0;
     if (frame < 0)
         return;
     const int first = m_nCount - std::min(m_nCount, kFrames);
@@ -116,11 +127,58 @@ void CFrameGraph::DrawColumn(int column, int frame, const SBox& box, double time
         const auto valueOf = [&](int i) { return time ? GetMicroseconds(i) : GetPairTests(i); };
         const int y = rowOf(valueOf(first + frame), scale);
         const int previous = frame > 0 ? rowOf(valueOf(first + frame - 1), scale) : y;
-        const int top = std::min(previous, y);
+        const int top = std::max(std::min(previous, y), 0);
         const int end = std::min(std::max(previous, y) + kPixelsPerFrame, kHeight);
-        for (int row = std::max(top, 0); row < end; ++row)
+        for (int row = top; row < end; ++row)
             m_Picture[static_cast<std::size_t>(row * kFrames + column)] = time ? timeColour : grey;
+        if (top < end)
+        {
+            m_anBarTop[series][column] = static_cast<std::int16_t>(top);
+            m_anBarEnd[series][column] = static_cast<std::int16_t>(end);
+        }
     }
+}
+
+void CFrameGraph::QueueRegions(IZetSpriteManager& sprites, const SBox& box, int series) const
+{
+    // Where both series' regions overlap they show the same texels twice;
+    // the texels are opaque or clear, so the second showing changes nothing.
+    const auto& tops = m_anBarTop[series];
+    const auto& ends = m_anBarEnd[series];
+    const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto queue = [&](int first, int last, int top, int end)
+    {
+        const RECT source{first, top, last, end};
+        sprites.AddSpriteRegion(m_nPicture,
+                                ZetVector(static_cast<float>(box.left + first * kPixelsPerFrame),
+                                          static_cast<float>(box.top + top), kDepth),
+                                (last - first) * kPixelsPerFrame, end - top, &source, &white, 1);
+    };
+    // Greedy from the left: a column joins the region when the pixels the
+    // grown band adds cost less than a sprite of its own would.
+    int first = -1, top = 0, end = 0;
+    for (int column = 0; column < kFrames; ++column)
+    {
+        const int barTop = tops[static_cast<std::size_t>(column)];
+        const int barEnd = ends[static_cast<std::size_t>(column)];
+        if (barTop >= barEnd)
+            continue;
+        if (first >= 0)
+        {
+            const int joinedTop = std::min(top, barTop), joinedEnd = std::max(end, barEnd);
+            const int joined = (column + 1 - first) * (joinedEnd - joinedTop);
+            const int apart = (column - first) * (end - top) + (barEnd - barTop) + kPixelsPerSprite / kPixelsPerFrame;
+            if (joined <= apart)
+            {
+                top = joinedTop, end = joinedEnd;
+                continue;
+            }
+            queue(first, column, top, end);
+        }
+        first = column, top = barTop, end = barEnd;
+    }
+    if (first >= 0)
+        queue(first, kFrames, top, end);
 }
 
 void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, double timeScale, double pairScale,
@@ -145,6 +203,11 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
             DWORD* line = m_Picture.data() + static_cast<std::size_t>(row) * kFrames;
             std::copy(line + shift, line + kFrames, line);
         }
+        for (int series = 0; series < 2; ++series)
+        {
+            std::copy(m_anBarTop[series].begin() + shift, m_anBarTop[series].end(), m_anBarTop[series].begin());
+            std::copy(m_anBarEnd[series].begin() + shift, m_anBarEnd[series].end(), m_anBarEnd[series].begin());
+        }
         // The new frames, and the oldest shown, whose bar starts afresh
         // when the frame before it has gone.
         for (int column = kFrames - shift; column < kFrames; ++column)
@@ -154,15 +217,22 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
             DrawColumn(oldest, 0, box, timeScale, pairScale, timeColour);
     }
     if (whole || added > 0)
-        m_pPictureTextures->UpdateTexturePixels(m_Picture.data(), m_nPicture);
+        m_bPictureUnsent = true;
     m_nPictureAdded = m_nAdded;
     m_dPictureTimeScale = timeScale;
     m_dPicturePairScale = pairScale;
     m_dwPictureColour = timeColour;
     // Texels as they are, each twice as wide: the point filter.
-    const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
-    sprites.AddSprite(m_nPicture, ZetVector(static_cast<float>(box.left), static_cast<float>(box.top), kDepth),
-                      box.width, box.height, &white, 1);
+    for (int series = 0; series < 2; ++series)
+        QueueRegions(sprites, box, series);
+}
+
+void CFrameGraph::SendPicture()
+{
+    if (!m_bPictureUnsent || m_pPictureTextures == nullptr)
+        return;
+    m_pPictureTextures->UpdateTexturePixels(m_Picture.data(), m_nPicture);
+    m_bPictureUnsent = false;
 }
 
 void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,

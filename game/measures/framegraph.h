@@ -13,8 +13,12 @@
 // shows from the next frame on.
 //
 // With a picture (SetPicture), a graph of full size keeps its history as a
-// texture instead: one column a frame is drawn into it and the whole shows as
-// one sprite, the same bars pixel for pixel at a few primitives' cost.
+// texture instead: one column a frame is drawn into it, and it shows as a
+// few regions of that texture that hold the bars, the same bars pixel for
+// pixel. The picture is mostly clear, and the software rasteriser shades
+// every pixel a sprite covers, clear or not: a run of columns becomes one
+// region as long as its band of rows stays narrow enough that shading the
+// clear pixels in it costs less than another primitive would.
 //
 // Memory: the samples are fixed arrays and the picture's pixels are made
 // once in SetPicture; recording and drawing allocate nothing.
@@ -77,6 +81,13 @@ public:
     // primitives. Smaller boxes keep the bars.
     void SetPicture(IZetTextureManager* textures, int picture);
 
+    // Sends the picture the last Draw made to its texture, when it changed.
+    // Call it before the frame's sprites are flushed (before Render2D): the
+    // sprites Draw queued show at that flush, and a write to a texture the
+    // frame has already drawn with makes the rasteriser finish the frame so
+    // far and start over, loading back every tile of the screen.
+    void SendPicture();
+
     // Queues the graph when visible and there is something to show; method
     // names the pass in use, texture is a plain white texture (the bars take
     // their colour from the sprite colour), font the labels' font.
@@ -93,6 +104,8 @@ private:
     void QueuePicture(IZetSpriteManager& sprites, const SBox& box, double timeScale, double pairScale,
                       DWORD timeColour);
     void DrawColumn(int column, int frame, const SBox& box, double timeScale, double pairScale, DWORD timeColour);
+    // Queues the regions of the picture that hold one series' bars.
+    void QueueRegions(IZetSpriteManager& sprites, const SBox& box, int series) const;
 
     std::array<float, kFrames> m_afMicroseconds{};
     std::array<float, kFrames> m_afPairTests{};
@@ -110,4 +123,9 @@ private:
     double m_dPictureTimeScale = 0.0;
     double m_dPicturePairScale = 0.0;
     DWORD m_dwPictureColour = 0;
+    bool m_bPictureUnsent = false;
+    // Per series and picture column, the rows [top, end) its bar covers
+    // (top == end for none): where the picture holds something.
+    std::array<std::array<std::int16_t, kFrames>, 2> m_anBarTop{};
+    std::array<std::array<std::int16_t, kFrames>, 2> m_anBarEnd{};
 };

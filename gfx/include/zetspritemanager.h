@@ -56,4 +56,11 @@ public:
     virtual int GetSpriteCount() = 0;
     virtual HRESULT SetPalette(unsigned palette, const DWORD* entries) = 0;
     virtual HRESULT SetCurrentPalette(unsigned palette) = 0;
+    // A part of the texture shown as AddSprite shows the whole: source in
+    // texels of the texture's size (left and top inside, right and bottom
+    // outside). Lets a caller draw only the parts of a large, mostly clear
+    // picture that hold something; the software rasteriser pays per pixel
+    // covered, clear or not. A null or empty source draws nothing.
+    virtual void AddSpriteRegion(int textureId, ZetVector pos, int width, int height, const RECT* source,
+                                 const D3DXCOLOR* colour, int mode) = 0;
 };

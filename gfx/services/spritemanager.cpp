@@ -105,23 +105,38 @@ void CZetSpriteManager::QueueScreen(int textureId, float depth, int mode, const 
 }
 
 void CZetSpriteManager::QueueScreenRect(int textureId, const ZetVector& pos, float width, float height,
-                                        float u1, float v1, const D3DXCOLOR* colour, int mode)
+                                        float u0, float v0, float u1, float v1, const D3DXCOLOR* colour,
+                                        int mode)
 {
     // Left and top edges sit half a pixel back so that texel centres meet
     // pixel centres; the right and bottom edges are exact.
     const float x0 = pos.x - 0.5f, y0 = pos.y - 0.5f, x1 = pos.x + width, y1 = pos.y + height;
-    const Corner corners[4] = {{x0, y0, pos.z, 0.0f, 0.0f},
-                               {x1, y0, pos.z, u1, 0.0f},
+    const Corner corners[4] = {{x0, y0, pos.z, u0, v0},
+                               {x1, y0, pos.z, u1, v0},
                                {x1, y1, pos.z, u1, v1},
-                               {x0, y1, pos.z, 0.0f, v1}};
+                               {x0, y1, pos.z, u0, v1}};
     QueueScreen(textureId, pos.z, mode, colour, corners);
 }
 
 void CZetSpriteManager::AddSprite(int textureId, ZetVector pos, int width, int height,
                                   const D3DXCOLOR* colour, int mode)
 {
-    QueueScreenRect(textureId, pos, static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f, colour,
-                    mode);
+    QueueScreenRect(textureId, pos, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f, 1.0f,
+                    1.0f, colour, mode);
+}
+
+void CZetSpriteManager::AddSpriteRegion(int textureId, ZetVector pos, int width, int height, const RECT* source,
+                                        const D3DXCOLOR* colour, int mode)
+{
+    int textureWidth = 0, textureHeight = 0;
+    TextureSize(textureId, &textureWidth, &textureHeight);
+    if (source == nullptr || textureWidth <= 0 || textureHeight <= 0 || source->right <= source->left ||
+        source->bottom <= source->top)
+        return;
+    const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
+    QueueScreenRect(textureId, pos, static_cast<float>(width), static_cast<float>(height),
+                    static_cast<float>(source->left) / w, static_cast<float>(source->top) / h,
+                    static_cast<float>(source->right) / w, static_cast<float>(source->bottom) / h, colour, mode);
 }
 
 void CZetSpriteManager::AddSpriteTextureSize(int textureId, ZetVector pos, const D3DXCOLOR* colour, int mode)
@@ -138,8 +153,8 @@ void CZetSpriteManager::AddSpriteScaled(int textureId, ZetVector pos, const floa
     TextureSize(textureId, &width, &height);
     const float sx = scaleX != nullptr ? *scaleX : 1.0f;
     const float sy = scaleY != nullptr ? *scaleY : 1.0f;
-    QueueScreenRect(textureId, pos, static_cast<float>(width) * sx, static_cast<float>(height) * sy, 1.0f,
-                    1.0f, colour, mode);
+    QueueScreenRect(textureId, pos, static_cast<float>(width) * sx, static_cast<float>(height) * sy, 0.0f,
+                    0.0f, 1.0f, 1.0f, colour, mode);
 }
 
 void CZetSpriteManager::AddSpriteQuad(int textureId, ZetVector topLeft, ZetVector topRight,
@@ -163,8 +178,8 @@ void CZetSpriteManager::AddSpriteTiled(int textureId, ZetVector pos, const int* 
     // Whole repeats only: a sprite narrower than its texture shows none (u = 0).
     const float u1 = textureWidth > 0 ? static_cast<float>(*width / textureWidth) : 0.0f;
     const float v1 = textureHeight > 0 ? static_cast<float>(*height / textureHeight) : 0.0f;
-    QueueScreenRect(textureId, pos, static_cast<float>(*width), static_cast<float>(*height), u1, v1, colour,
-                    mode);
+    QueueScreenRect(textureId, pos, static_cast<float>(*width), static_cast<float>(*height), 0.0f, 0.0f, u1, v1,
+                    colour, mode);
 }
 
 void CZetSpriteManager::AddWorldSprite(int textureId, const ZetVector* pos, int width, int height,

@@ -66,6 +66,8 @@ public:
     int GetSpriteCount() override;
     HRESULT SetPalette(unsigned palette, const DWORD* entries) override;
     HRESULT SetCurrentPalette(unsigned palette) override;
+    void AddSpriteRegion(int textureId, ZetVector pos, int width, int height, const RECT* source,
+                         const D3DXCOLOR* colour, int mode) override;
 
     // Device hooks of the graphics device. Init takes the device everything
     // is drawn on and the view matrix world sprites face when no camera is
@@ -97,8 +99,9 @@ private:
     };
     void QueueScreen(int textureId, float depth, int mode, const D3DXCOLOR* colour,
                      const Corner (&corners)[4]);
-    void QueueScreenRect(int textureId, const ZetVector& pos, float width, float height, float u1, float v1,
-                         const D3DXCOLOR* colour, int mode);
+    // The texture from (u0, v0) to (u1, v1) over width x height pixels at pos.
+    void QueueScreenRect(int textureId, const ZetVector& pos, float width, float height, float u0, float v0,
+                         float u1, float v1, const D3DXCOLOR* colour, int mode);
     // The texture's size, (0, 0) without a pool.
     void TextureSize(int textureId, int* width, int* height) const;
     void ApplyFilter(IDirect3DDevice9* device, int mode, bool world);

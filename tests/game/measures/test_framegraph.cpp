@@ -14,6 +14,8 @@ struct SBar
 {
     int texture, x, y, width, height;
     D3DXCOLOR colour;
+    RECT source{0, 0, 0, 0}; // of a region; empty for a whole texture
+    float z = 0.0f;
 };
 
 // Keeps the screen sprites it is asked to queue; anything drawn at once
@@ -27,7 +29,7 @@ public:
     void AddSprite(int texture, ZetVector pos, int width, int height, const D3DXCOLOR* colour, int) override
     {
         bars.push_back({texture, static_cast<int>(pos.x), static_cast<int>(pos.y), width, height,
-                        colour != nullptr ? *colour : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)});
+                        colour != nullptr ? *colour : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), RECT{0, 0, 0, 0}, pos.z});
     }
     void AddSpriteTextureSize(int, ZetVector, const D3DXCOLOR*, int) override {}
     void AddSpriteScaled(int, ZetVector, const float*, const float*, const D3DXCOLOR*, int) override {}
@@ -41,6 +43,12 @@ public:
     int GetSpriteCount() override { return 0; }
     HRESULT SetPalette(unsigned, const DWORD*) override { return 0; }
     HRESULT SetCurrentPalette(unsigned) override { return 0; }
+    void AddSpriteRegion(int texture, ZetVector pos, int width, int height, const RECT* source,
+                         const D3DXCOLOR* colour, int mode) override
+    {
+        AddSprite(texture, pos, width, height, colour, mode);
+        bars.back().source = *source;
+    }
 };
 
 class CTextCountingDevice : public CRecordingGFXDevice
@@ -199,7 +207,8 @@ std::vector<DWORD> PaintBars(const std::vector<SBar>& bars, const CFrameGraph::S
 
 // The graph kept as a picture shows what the bars show, pixel for pixel:
 // while it fills, once the oldest frames drop out, after a scale change and
-// after a switch of method, and after frames it did not draw.
+// after a switch of method, and after frames it did not draw. The picture
+// shows as regions of it inside the box, each texel twice as wide.
 TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
 {
     constexpr int kPicture = 9;
@@ -211,55 +220,92 @@ TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
     CTextCountingDevice device;
     const CFrameGraph::SBox box = CFrameGraph::Place(1024, 768);
     int frame = 0;
-    const auto add = [&](int count, double peak)
+    const auto add = [&](int count, double peak, int pairStep)
     {
         for (int i = 0; i < count; ++i, ++frame)
         {
             const double time = frame % 11 == 0 ? peak : 10.0 + frame % 5;
-            bars.AddFrame(time, 1000 + (frame * 37) % 900);
-            picture.AddFrame(time, 1000 + (frame * 37) % 900);
+            bars.AddFrame(time, 1000 + (frame * pairStep) % 900);
+            picture.AddFrame(time, 1000 + (frame * pairStep) % 900);
         }
     };
+    // Returns the regions the picture showed as.
     const auto compare = [&](const char* methodKey, const char* when)
     {
         CRecordingSprites barSprites, pictureSprites;
         bars.Draw(barSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
+        const int sentBefore = textures.updates;
         picture.Draw(pictureSprites, device, kTexture, 0, 1024, 768, *FindBroadPhaseMethod(methodKey));
-        // The frame's sides, then the picture as one sprite over the box.
-        ASSERT_EQ(pictureSprites.bars.size(), 5u) << when;
-        const SBar& sprite = pictureSprites.bars.back();
-        EXPECT_EQ(sprite.texture, kPicture);
-        EXPECT_EQ(sprite.x, box.left);
-        EXPECT_EQ(sprite.y, box.top);
-        ASSERT_EQ(sprite.width, 2 * CFrameGraph::kFrames);
-        ASSERT_EQ(sprite.height, CFrameGraph::kHeight);
-        std::vector<DWORD> shown = PaintBars({pictureSprites.bars.begin(), pictureSprites.bars.end() - 1}, box);
-        for (int y = 0; y < box.height; ++y)
-            for (int x = 0; x < box.width; ++x)
-                if (const DWORD texel = textures.pixels[static_cast<std::size_t>(y * CFrameGraph::kFrames + x / 2)];
-                    texel >> 24 != 0)
-                    shown[static_cast<std::size_t>(y * box.width + x)] = texel;
+        // Drawing only queues: the texture is written before the next flush.
+        EXPECT_EQ(textures.updates, sentBefore) << when;
+        picture.SendPicture();
+        // The frame's sides, then the regions.
+        EXPECT_GT(pictureSprites.bars.size(), 4u) << when;
+        std::vector<SBar> sides, regions;
+        for (const SBar& sprite : pictureSprites.bars)
+        {
+            // At the balls' depth: a deeper sprite would cost the frame a
+            // depth clear.
+            EXPECT_EQ(sprite.z, 0.0f) << when;
+            (sprite.texture == kPicture ? regions : sides).push_back(sprite);
+        }
+        EXPECT_EQ(sides.size(), 4u) << when;
+        std::vector<DWORD> shown = PaintBars(sides, box);
+        for (const SBar& region : regions)
+        {
+            const RECT& source = region.source;
+            EXPECT_EQ(region.x, box.left + CFrameGraph::kPixelsPerFrame * source.left) << when;
+            EXPECT_EQ(region.y, box.top + source.top) << when;
+            EXPECT_EQ(region.width, CFrameGraph::kPixelsPerFrame * (source.right - source.left)) << when;
+            EXPECT_EQ(region.height, source.bottom - source.top) << when;
+            EXPECT_TRUE(source.left >= 0 && source.right <= CFrameGraph::kFrames && source.top >= 0 &&
+                        source.bottom <= CFrameGraph::kHeight)
+                << when;
+            for (int y = source.top; y < source.bottom; ++y)
+                for (int x = CFrameGraph::kPixelsPerFrame * source.left;
+                     x < CFrameGraph::kPixelsPerFrame * source.right; ++x)
+                    if (const DWORD texel =
+                            textures.pixels[static_cast<std::size_t>(y * CFrameGraph::kFrames + x / 2)];
+                        texel >> 24 != 0)
+                        shown[static_cast<std::size_t>(y * box.width + x)] = texel;
+        }
         const std::vector<DWORD> expected = PaintBars(barSprites.bars, box);
         int differing = 0;
         for (std::size_t i = 0; i < expected.size(); ++i)
             differing += expected[i] != shown[i] ? 1 : 0;
         EXPECT_EQ(differing, 0) << when;
+        return regions;
     };
-    add(1, 90.0);
+    add(1, 90.0, 37);
     compare("rdc", "one frame");
-    add(120, 90.0);
+    add(120, 90.0, 37);
     compare("rdc", "filling");
-    add(1, 90.0);
+    add(1, 90.0, 37);
     compare("rdc", "a frame more");
-    add(250, 90.0);
+    add(250, 90.0, 37);
     compare("rdc", "full, the oldest dropping out");
-    add(1, 90.0);
+    add(1, 90.0, 37);
     compare("rdc", "one dropped");
-    add(3, 400.0);
+    add(3, 400.0, 37);
     compare("rdc", "the scale grown");
-    add(1, 400.0);
+    add(1, 400.0, 37);
     compare("brute_force", "the method switched");
     const int updates = textures.updates;
     compare("brute_force", "nothing new");
     EXPECT_EQ(textures.updates, updates); // an unchanged picture is not sent again
+
+    // Steady values: each series is one flat line, and its region only the
+    // rows of that line, not the clear box around it.
+    for (int i = 0; i < CFrameGraph::kFrames; ++i)
+    {
+        bars.AddFrame(12.0, 1500);
+        picture.AddFrame(12.0, 1500);
+    }
+    const std::vector<SBar> flat = compare("rdc", "steady");
+    ASSERT_EQ(flat.size(), 2u);
+    for (const SBar& region : flat)
+    {
+        EXPECT_EQ(region.width, CFrameGraph::kWidth);
+        EXPECT_EQ(region.height, CFrameGraph::kPixelsPerFrame);
+    }
 }

@@ -45,6 +45,7 @@ public:
     int GetSpriteCount() override { return 0; }
     HRESULT SetPalette(unsigned, const DWORD*) override { return S_OK; }
     HRESULT SetCurrentPalette(unsigned) override { return S_OK; }
+    void AddSpriteRegion(int, ZetVector, int, int, const RECT*, const D3DXCOLOR*, int) override {}
 
     std::vector<Queued> m_Queued;
 };

@@ -267,6 +267,52 @@ TEST_F(SpriteManager, TiledSpritesRepeatWholeTexturesAndQuadsTakeTheirCorners)
     EXPECT_EQ(At(9, 15), kBlack);
 }
 
+// A region of a picture shows exactly the pixels the whole picture shows
+// there, at the same scale: a picture drawn in parts looks as drawn whole.
+// Every texel has its own colour; the point filter doubles its width.
+TEST_F(SpriteManager, ARegionShowsThePixelsOfTheWholePictureThere)
+{
+    constexpr int kW = 30, kH = 15;
+    std::vector<DWORD> picture(static_cast<std::size_t>(kW * kH));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture[static_cast<std::size_t>(y * kW + x)] = 0xFF000000u | (x * 8u) << 16 | (y * 16u) << 8 | 0x40u;
+    const int pictureId = textures->CreateTextureFromPixels(picture.data(), kW, kH);
+    ASSERT_GE(pictureId, 0);
+    Frame([&] { sprites->AddSprite(pictureId, ZetVector(4, 40, 0), 2 * kW, kH, nullptr, 1); });
+    const std::vector<DWORD> whole = pixels;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < 2 * kW; ++x)
+            ASSERT_EQ(whole[static_cast<std::size_t>(40 + y) * kServicesWidth + 4 + x],
+                      picture[static_cast<std::size_t>(y * kW + x / 2)] & 0xFFFFFFu)
+                << x << ", " << y;
+
+    const RECT parts[] = {{7, 3, 19, 11}, {0, 0, 1, 1}, {29, 0, 30, kH}, {0, 14, kW, 15}};
+    for (const RECT& part : parts)
+    {
+        const int width = 2 * (part.right - part.left), height = part.bottom - part.top;
+        Frame(
+            [&]
+            {
+                sprites->AddSpriteRegion(pictureId, ZetVector(4.0f + 2 * part.left, 40.0f + part.top, 0), width,
+                                         height, &part, nullptr, 1);
+                const RECT empty{5, 5, 5, 9};
+                sprites->AddSpriteRegion(pictureId, ZetVector(50, 2, 0), 10, 10, &empty, nullptr, 1);
+                sprites->AddSpriteRegion(pictureId, ZetVector(50, 2, 0), 10, 10, nullptr, nullptr, 1);
+            });
+        for (int y = 36; y < 60; ++y)
+            for (int x = 0; x < static_cast<int>(kServicesWidth); ++x)
+            {
+                const bool inside = x >= 4 + 2 * part.left && x < 4 + 2 * part.right && y >= 40 + part.top &&
+                                    y < 40 + part.bottom;
+                const std::size_t i = static_cast<std::size_t>(y) * kServicesWidth + x;
+                ASSERT_EQ(pixels[i], inside ? whole[i] : kBlack) << "part at " << part.left << ", " << part.top
+                                                                 << " pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(At(54, 4), kBlack);
+    }
+}
+
 TEST_F(SpriteManager, FilterModesSetTheSamplerStates)
 {
     struct Case
