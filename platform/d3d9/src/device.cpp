@@ -441,11 +441,12 @@ void Device::EndFrame()
     // At most two frames queued behind the one being drawn, as a shown
     // window's swap would allow: with nothing shown (headless) the driver
     // would otherwise take in frames faster than it draws them, and hold
-    // the memory of every one. Headless keeps one: a second queued frame
+    // the memory of every one. Headless waits for the frame itself, as the
+    // software rasteriser's swap of a shown window does: every queued frame
     // costs the rasteriser's memory for it and a spare storage of every
     // discarded buffer, and made a headless run larger than a window.
-    const std::uint64_t queued = m_Offscreen ? 1 : 2;
-    if (m_Frame > queued)
+    const std::uint64_t queued = m_Offscreen ? 0 : 2;
+    if (m_Frame >= queued)
         if (GLsync older = m_FrameFences[(m_Frame - queued) % kFrameFences]; older != nullptr)
             gl.ClientWaitSync(older, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
     ++m_Frame;
