@@ -42,10 +42,6 @@ public:
     // reported size. 0, 2 for missing pixels or an unknown id, or the
     // Direct3D error of the lock or unlock.
     virtual HRESULT UpdateTexturePixels(const DWORD* pixels, int id) = 0;
-    // The same, for the texels inside area only (pixels still holds every
-    // row of the reported size): a picture that changes a few columns sends
-    // only those. 2 as well for an area outside the reported size.
-    virtual HRESULT UpdateTexturePixelsIn(const DWORD* pixels, int id, const RECT& area) = 0;
     // Reads the image file behind id again and writes its pixels as ARGB
     // words into buffer, which must hold the size GetTextureSize reports.
     // Returns the image's size, (0, 0) when nothing was written.
@@ -54,4 +50,9 @@ public:
     // Returns the result of the unlock (or the failure before it).
     virtual HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
                                  float newRed, float newGreen, float newBlue, float newAlpha) = 0;
+    // Added after the nine above so their slots stay where they are.
+    // UpdateTexturePixels for the texels inside area only (pixels still holds every
+    // row of the reported size): a picture that changes a few columns sends
+    // only those. 2 as well for an area outside the reported size.
+    virtual HRESULT UpdateTexturePixelsIn(const DWORD* pixels, int id, const RECT& area) = 0;
 };
