@@ -41,7 +41,8 @@ void CFrameGraph::SetPicture(IZetTextureManager* textures, int picture)
     m_pPictureTextures = picture >= 0 ? textures : nullptr;
     m_nPicture = m_pPictureTextures != nullptr ? picture : -1;
     m_nPictureAdded = -1;
-    m_bPictureUnsent = false;
+    m_nRingStart = 0;
+    m_Unsent.reset();
     if (m_nPicture >= 0)
         m_Picture.assign(static_cast<std::size_t>(kFrames) * kHeight, 0u);
     else
@@ -112,8 +113,10 @@ void CFrameGraph::DrawColumn(int column, int frame, const SBox& box, double time
     const int span = box.height - 3;
     const auto rowOf = [&](double value, double scale)
     { return bottom - static_cast<int>(std::clamp(value / scale, 0.0, 1.0) * span) - box.top; };
+    const int texel = (column + m_nRingStart) % kFrames;
+    m_Unsent.set(static_cast<std::size_t>(texel));
     for (int row = 0; row < kHeight; ++row)
-        m_Picture[static_cast<std::size_t>(row * kFrames + column)] = 0u;
+        m_Picture[static_cast<std::size_t>(row * kFrames + texel)] = 0u;
     for (int series = 0; series < 2; ++series)
         m_anBarTop[series][column] = m_anBarEnd[series][column] = 0;
     if (frame < 0)
@@ -130,7 +133,7 @@ void CFrameGraph::DrawColumn(int column, int frame, const SBox& box, double time
         const int top = std::max(std::min(previous, y), 0);
         const int end = std::min(std::max(previous, y) + kPixelsPerFrame, kHeight);
         for (int row = top; row < end; ++row)
-            m_Picture[static_cast<std::size_t>(row * kFrames + column)] = time ? timeColour : grey;
+            m_Picture[static_cast<std::size_t>(row * kFrames + texel)] = time ? timeColour : grey;
         if (top < end)
         {
             m_anBarTop[series][column] = static_cast<std::int16_t>(top);
@@ -146,13 +149,23 @@ void CFrameGraph::QueueRegions(IZetSpriteManager& sprites, const SBox& box, int 
     const auto& tops = m_anBarTop[series];
     const auto& ends = m_anBarEnd[series];
     const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
-    const auto queue = [&](int first, int last, int top, int end)
+    const auto queuePart = [&](int first, int last, int top, int end, int texel)
     {
-        const RECT source{first, top, last, end};
+        const RECT source{texel, top, texel + last - first, end};
         sprites.AddSpriteRegion(m_nPicture,
                                 ZetVector(static_cast<float>(box.left + first * kPixelsPerFrame),
                                           static_cast<float>(box.top + top), kDepth),
                                 (last - first) * kPixelsPerFrame, end - top, &source, &white, 1);
+    };
+    // Graph columns [first, last); the part past the ring's end shows from
+    // the picture's start.
+    const auto queue = [&](int first, int last, int top, int end)
+    {
+        const int texel = (first + m_nRingStart) % kFrames;
+        const int split = std::min(last, first + kFrames - texel);
+        queuePart(first, split, top, end, texel);
+        if (split < last)
+            queuePart(split, last, top, end, 0);
     };
     // Greedy from the left: a column joins the region when the pixels the
     // grown band adds cost less than a sprite of its own would.
@@ -192,17 +205,15 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
                        pairScale != m_dPicturePairScale || timeColour != m_dwPictureColour;
     if (whole)
     {
+        m_nRingStart = 0;
         for (int column = 0; column < kFrames; ++column)
             DrawColumn(column, frameOf(column), box, timeScale, pairScale, timeColour);
     }
     else if (added > 0)
     {
+        // The oldest columns' texels take the new frames.
         const auto shift = static_cast<int>(added);
-        for (int row = 0; row < kHeight; ++row)
-        {
-            DWORD* line = m_Picture.data() + static_cast<std::size_t>(row) * kFrames;
-            std::copy(line + shift, line + kFrames, line);
-        }
+        m_nRingStart = (m_nRingStart + shift) % kFrames;
         for (int series = 0; series < 2; ++series)
         {
             std::copy(m_anBarTop[series].begin() + shift, m_anBarTop[series].end(), m_anBarTop[series].begin());
@@ -216,8 +227,6 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
         if (oldest < kFrames)
             DrawColumn(oldest, 0, box, timeScale, pairScale, timeColour);
     }
-    if (whole || added > 0)
-        m_bPictureUnsent = true;
     m_nPictureAdded = m_nAdded;
     m_dPictureTimeScale = timeScale;
     m_dPicturePairScale = pairScale;
@@ -229,10 +238,23 @@ void CFrameGraph::QueuePicture(IZetSpriteManager& sprites, const SBox& box, doub
 
 void CFrameGraph::SendPicture()
 {
-    if (!m_bPictureUnsent || m_pPictureTextures == nullptr)
+    if (m_pPictureTextures == nullptr)
         return;
-    m_pPictureTextures->UpdateTexturePixels(m_Picture.data(), m_nPicture);
-    m_bPictureUnsent = false;
+    // Each run of drawn columns is one area of the texture.
+    for (int column = 0; column < kFrames;)
+    {
+        if (!m_Unsent.test(static_cast<std::size_t>(column)))
+        {
+            ++column;
+            continue;
+        }
+        int end = column + 1;
+        while (end < kFrames && m_Unsent.test(static_cast<std::size_t>(end)))
+            ++end;
+        m_pPictureTextures->UpdateTexturePixelsIn(m_Picture.data(), m_nPicture, RECT{column, 0, end, kHeight});
+        column = end;
+    }
+    m_Unsent.reset();
 }
 
 void CFrameGraph::Draw(IZetSpriteManager& sprites, IZetGFXDevice& device, int texture, int font, int screenWidth,

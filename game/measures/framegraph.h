@@ -15,7 +15,10 @@
 // With a picture (SetPicture), a graph of full size keeps its history as a
 // texture instead: one column a frame is drawn into it, and it shows as a
 // few regions of that texture that hold the bars, the same bars pixel for
-// pixel. The picture is mostly clear, and the software rasteriser shades
+// pixel. The picture is a ring: the newest column overwrites the oldest in
+// place, and a region that runs over the ring's end shows as two, so a frame
+// sends the texture the columns it drew and not the whole picture. The
+// picture is mostly clear, and the software rasteriser shades
 // every pixel a sprite covers, clear or not: a run of columns becomes one
 // region as long as its band of rows stays narrow enough that shading the
 // clear pixels in it costs less than another primitive would.
@@ -25,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -76,12 +80,12 @@ public:
     // The picture the graph keeps its history in: a kFrames x kHeight
     // texture of textures (or -1 and null for none), made by the owner with
     // the device. With one, a graph of full size is one sprite of that
-    // picture, which each frame shifts by a column and draws the new one
-    // into, instead of a bar per frame and series: the same look for a few
-    // primitives. Smaller boxes keep the bars.
+    // picture, which each frame draws the new column into, instead of a bar
+    // per frame and series: the same look for a few primitives. Smaller boxes keep the bars.
     void SetPicture(IZetTextureManager* textures, int picture);
 
-    // Sends the picture the last Draw made to its texture, when it changed.
+    // Sends the columns of the picture the last Draws changed to its
+    // texture.
     // Call it before the frame's sprites are flushed (before Render2D): the
     // sprites Draw queued show at that flush, and a write to a texture the
     // frame has already drawn with makes the rasteriser finish the frame so
@@ -118,13 +122,17 @@ private:
     std::int64_t m_nPictureAdded = -1;
     IZetTextureManager* m_pPictureTextures = nullptr;
     int m_nPicture = -1;
-    // kFrames x kHeight ARGB words, row by row; what the picture was drawn for.
+    // kFrames x kHeight ARGB words, row by row; what the picture was drawn
+    // for. Picture column (c + m_nRingStart) % kFrames holds the graph's
+    // column c.
     std::vector<DWORD> m_Picture;
+    int m_nRingStart = 0;
+    // The picture's columns drawn since the texture last took them.
+    std::bitset<kFrames> m_Unsent;
     double m_dPictureTimeScale = 0.0;
     double m_dPicturePairScale = 0.0;
     DWORD m_dwPictureColour = 0;
-    bool m_bPictureUnsent = false;
-    // Per series and picture column, the rows [top, end) its bar covers
+    // Per series and graph column, the rows [top, end) its bar covers
     // (top == end for none): where the picture holds something.
     std::array<std::array<std::int16_t, kFrames>, 2> m_anBarTop{};
     std::array<std::array<std::int16_t, kFrames>, 2> m_anBarEnd{};

@@ -50,4 +50,9 @@ public:
     // Returns the result of the unlock (or the failure before it).
     virtual HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,
                                  float newRed, float newGreen, float newBlue, float newAlpha) = 0;
+    // Added after the nine above so their slots stay where they are.
+    // UpdateTexturePixels for the texels inside area only (pixels still holds every
+    // row of the reported size): a picture that changes a few columns sends
+    // only those. 2 as well for an area outside the reported size.
+    virtual HRESULT UpdateTexturePixelsIn(const DWORD* pixels, int id, const RECT& area) = 0;
 };

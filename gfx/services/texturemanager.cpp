@@ -152,6 +152,11 @@ HRESULT CZetTexturePool::UpdateTexturePixels(const DWORD* pixels, int id)
     return m_table.WritePixels(id, pixels);
 }
 
+HRESULT CZetTexturePool::UpdateTexturePixelsIn(const DWORD* pixels, int id, const RECT& area)
+{
+    return m_table.WritePixels(id, pixels, &area);
+}
+
 void CZetTexturePool::ReadImagePixels(DWORD* buffer, int id, int* width, int* height)
 {
     int w = 0, h = 0;

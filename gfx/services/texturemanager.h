@@ -33,6 +33,7 @@ public:
     int CreateTextureFromPixels(const DWORD* pixels, int width, int height) override;
     int CreateLuminanceTexture(const BYTE* pixels, int width, int height) override;
     HRESULT UpdateTexturePixels(const DWORD* pixels, int id) override;
+    HRESULT UpdateTexturePixelsIn(const DWORD* pixels, int id, const RECT& area) override;
     void ReadImagePixels(DWORD* buffer, int id, int* width, int* height) override;
     HRESULT ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha, float newRed,
                          float newGreen, float newBlue, float newAlpha) override;

@@ -10,13 +10,15 @@ namespace
 class LockedLevel
 {
 public:
-    explicit LockedLevel(IDirect3DTexture9* texture) : m_texture(texture)
+    // Locks area of the level (all of it for null); Row(0) is the area's
+    // first row, from its left edge.
+    explicit LockedLevel(IDirect3DTexture9* texture, const RECT* area = nullptr) : m_texture(texture)
     {
         if (texture == nullptr)
             return;
         m_lockResult = texture->GetLevelDesc(0, &m_desc);
         if (SUCCEEDED(m_lockResult))
-            m_lockResult = texture->LockRect(0, &m_rect, nullptr, D3DLOCK_NOSYSLOCK);
+            m_lockResult = texture->LockRect(0, &m_rect, area, D3DLOCK_NOSYSLOCK);
     }
     ~LockedLevel() { Unlock(); }
     LockedLevel(const LockedLevel&) = delete;
@@ -50,12 +52,13 @@ private:
 // the rows and columns that both the reported size and the level hold.
 // refused for an empty slot or a level that is not 32-bit; the error of a
 // failed lock; otherwise the result of the unlock.
-template <class Edit> HRESULT EditMainLevel(const ZetTextureEntry* entry, HRESULT refused, Edit edit)
+template <class Edit>
+HRESULT EditMainLevel(const ZetTextureEntry* entry, HRESULT refused, Edit edit, const RECT* area = nullptr)
 {
     if (entry == nullptr || !entry->records[0])
         return refused;
     const ZetTextureRecord& record = *entry->records[0];
-    LockedLevel level(record.texture);
+    LockedLevel level(record.texture, area);
     if (!level.Locked())
         return level.LockResult();
     if (!level.Is32Bit())
@@ -280,19 +283,31 @@ IDirect3DTexture9* CZetTextureTable::CreateFilledTexture(IDirect3DDevice9* devic
     return texture;
 }
 
-HRESULT CZetTextureTable::WritePixels(int id, const DWORD* pixels) const
+HRESULT CZetTextureTable::WritePixels(int id, const DWORD* pixels, const RECT* area) const
 {
     if (pixels == nullptr)
         return 2;
+    const ZetTextureEntry* entry = SlotEntry(id);
+    // Only the texels of the area are locked, so only they go to the device.
+    if (area != nullptr && entry != nullptr && entry->records[0] &&
+        (area->left < 0 || area->top < 0 || area->right <= area->left || area->bottom <= area->top ||
+         static_cast<UINT>(area->right) > entry->records[0]->info.Width ||
+         static_cast<UINT>(area->bottom) > entry->records[0]->info.Height))
+        return 2;
     return EditMainLevel(
-        SlotEntry(id), 2,
+        entry, 2,
         [&](const LockedLevel& level, const ZetTextureRecord& record, UINT width, UINT height)
         {
             // Source rows are the reported width long.
-            for (UINT y = 0; y < height; ++y)
-                std::memcpy(level.Row(y), pixels + static_cast<std::size_t>(y) * record.info.Width,
-                            width * 4u);
-        });
+            const UINT left = area != nullptr ? static_cast<UINT>(area->left) : 0;
+            const UINT top = area != nullptr ? static_cast<UINT>(area->top) : 0;
+            const UINT right = area != nullptr ? std::min(static_cast<UINT>(area->right), width) : width;
+            const UINT bottom = area != nullptr ? std::min(static_cast<UINT>(area->bottom), height) : height;
+            for (UINT y = top; y < bottom; ++y)
+                std::memcpy(level.Row(y - top), pixels + static_cast<std::size_t>(y) * record.info.Width + left,
+                            (right - left) * 4u);
+        },
+        area);
 }
 
 HRESULT CZetTextureTable::ReplaceColor(int id, float keyRed, float keyGreen, float keyBlue, float keyAlpha,

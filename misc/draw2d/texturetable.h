@@ -110,10 +110,11 @@ public:
                                                   int bytesPerPixel);
 
     // Overwrites id's main texture with packed ARGB rows of its reported
-    // width, never past the texture's level. 0, 2 for missing pixels, an
-    // empty slot or a texture that is not 32-bit, or the error of the lock
-    // or unlock.
-    HRESULT WritePixels(int id, const DWORD* pixels) const;
+    // width, never past the texture's level; with an area, only the texels
+    // inside it (which must lie within the reported size). 0, 2 for missing
+    // pixels, a bad area, an empty slot or a texture that is not 32-bit, or
+    // the error of the lock or unlock.
+    HRESULT WritePixels(int id, const DWORD* pixels, const RECT* area = nullptr) const;
     // Every pixel of id's main texture that equals the key colour exactly
     // becomes the new colour. The result of the unlock, or the failure
     // before it (D3DERR_INVALIDCALL for an empty slot or a texture that is

@@ -4,6 +4,8 @@
 #include "gltable.h"
 #include "surfaces.h"
 
+#include <algorithm>
+
 namespace d3d9
 {
 
@@ -143,7 +145,15 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
     pLockedRect->Pitch = static_cast<INT>(l.pitch);
     pLockedRect->pBits = l.bytes.data() + offset;
     l.locks = 1;
-    l.written = !(Flags & D3DLOCK_READONLY);
+    // A read-only lock leaves GL's copy as it is; so does one whose writer
+    // names the changed part itself with AddDirtyRect.
+    if (!(Flags & (D3DLOCK_READONLY | D3DLOCK_NO_DIRTY_UPDATE)))
+    {
+        if (pRect == nullptr)
+            MarkDirty(Level, 0, 0, l.width, l.height);
+        else
+            MarkDirty(Level, left, top, static_cast<UINT>(pRect->right), static_cast<UINT>(pRect->bottom));
+    }
     return D3D_OK;
 }
 
@@ -151,12 +161,79 @@ HRESULT Texture::UnlockRect(UINT Level)
 {
     if (Level >= m_Levels.size() || m_Levels[Level].locks == 0)
         return D3DERR_INVALIDCALL;
-    MipLevel& l = m_Levels[Level];
-    l.locks = 0;
-    if (l.written)
-        UploadLevel(Level);
-    l.written = false;
+    m_Levels[Level].locks = 0;
+    UploadDirty(Level);
     return D3D_OK;
+}
+
+HRESULT Texture::AddDirtyRect(const RECT* pDirtyRect)
+{
+    // The rectangle is in the top level's texels; smaller levels take the
+    // texels it covers, rounded outwards.
+    const MipLevel& top = m_Levels[0];
+    if (pDirtyRect != nullptr &&
+        (pDirtyRect->left < 0 || pDirtyRect->top < 0 || pDirtyRect->right <= pDirtyRect->left ||
+         pDirtyRect->bottom <= pDirtyRect->top || static_cast<UINT>(pDirtyRect->right) > top.width ||
+         static_cast<UINT>(pDirtyRect->bottom) > top.height))
+        return D3DERR_INVALIDCALL;
+    for (UINT level = 0; level < m_Levels.size(); ++level)
+    {
+        const MipLevel& l = m_Levels[level];
+        if (pDirtyRect == nullptr)
+            MarkDirty(level, 0, 0, l.width, l.height);
+        else
+        {
+            const UINT round = (1u << level) - 1;
+            MarkDirty(level, static_cast<UINT>(pDirtyRect->left) >> level,
+                      static_cast<UINT>(pDirtyRect->top) >> level,
+                      std::min((static_cast<UINT>(pDirtyRect->right) + round) >> level, l.width),
+                      std::min((static_cast<UINT>(pDirtyRect->bottom) + round) >> level, l.height));
+        }
+        // A locked level goes up when it is unlocked.
+        if (l.locks == 0)
+            UploadDirty(level);
+    }
+    return D3D_OK;
+}
+
+void Texture::MarkDirty(UINT level, UINT left, UINT top, UINT right, UINT bottom)
+{
+    MipLevel& l = m_Levels[level];
+    if (l.dirtyLeft >= l.dirtyRight)
+    {
+        l.dirtyLeft = left, l.dirtyTop = top, l.dirtyRight = right, l.dirtyBottom = bottom;
+        return;
+    }
+    l.dirtyLeft = std::min(l.dirtyLeft, left);
+    l.dirtyTop = std::min(l.dirtyTop, top);
+    l.dirtyRight = std::max(l.dirtyRight, right);
+    l.dirtyBottom = std::max(l.dirtyBottom, bottom);
+}
+
+void Texture::UploadDirty(UINT level)
+{
+    MipLevel& l = m_Levels[level];
+    if (l.dirtyLeft >= l.dirtyRight)
+        return;
+    const bool whole = l.dirtyLeft == 0 && l.dirtyTop == 0 && l.dirtyRight == l.width && l.dirtyBottom == l.height;
+    // Compressed levels (and levels GL holds no storage for) go up whole.
+    if (whole || m_Format.blockBytes != 0 || !l.stored)
+        UploadLevel(level);
+    else
+    {
+        // GL steps from row to row by the level's width padded to the
+        // 4-byte unpack alignment: the level's own pitch.
+        m_Device.BindTextureForUpload(m_Name);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
+        gl.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(l.dirtyLeft),
+                         static_cast<GLint>(l.dirtyTop), static_cast<GLsizei>(l.dirtyRight - l.dirtyLeft),
+                         static_cast<GLsizei>(l.dirtyBottom - l.dirtyTop), m_Format.uploadFormat,
+                         m_Format.uploadType,
+                         l.bytes.data() + static_cast<std::size_t>(l.dirtyTop) * l.pitch +
+                             static_cast<std::size_t>(l.dirtyLeft) * m_Format.bytesPerPixel);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    l.dirtyLeft = l.dirtyTop = l.dirtyRight = l.dirtyBottom = 0;
 }
 
 } // namespace d3d9

@@ -1,6 +1,8 @@
 // 2D textures. Every level keeps its pixels in memory in the layout LockRect
-// exposes (rows padded to 4 bytes); unlocking a level that may have been
-// written uploads it to the GL texture.
+// exposes (rows padded to 4 bytes); unlocking a level uploads the part of it
+// written since the last upload: the rectangle locked for writing, plus any
+// marked with AddDirtyRect. A picture that changes a column a frame then
+// sends a column, not the whole level, each frame.
 #pragma once
 
 #include "devicechild.h"
@@ -30,7 +32,7 @@ public:
     HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
     HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
     HRESULT UnlockRect(UINT Level) override;
-    HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
+    HRESULT AddDirtyRect(const RECT* pDirtyRect) override;
 
     GLuint Name() const { return m_Name; }
     const FormatInfo& Format() const { return m_Format; }
@@ -52,11 +54,16 @@ private:
         UINT pitch;
         std::vector<unsigned char> bytes;
         unsigned locks = 0;
-        bool written = false;
+        // Texels [left, right) x [top, bottom) differ from GL's copy
+        // (empty when left >= right).
+        UINT dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
         // GL holds storage for the level: later uploads only replace texels.
         bool stored = false;
     };
     void UploadLevel(UINT level);
+    // Sends the level's dirty texels and marks it clean.
+    void UploadDirty(UINT level);
+    void MarkDirty(UINT level, UINT left, UINT top, UINT right, UINT bottom);
 
     std::vector<MipLevel> m_Levels;
     DWORD m_Usage;

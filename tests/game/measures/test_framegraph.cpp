@@ -162,12 +162,13 @@ TEST(FrameGraph, ASmallScreenShrinksTheBoxAndATinyOneDrawsNothing)
 
 namespace
 {
-// Keeps the last pixels written into a texture.
+// Keeps the texels written into a texture, and how many each send wrote.
 class CRecordingTextures : public IZetTextureManager
 {
 public:
-    std::vector<DWORD> pixels;
+    std::vector<DWORD> pixels = std::vector<DWORD>(CFrameGraph::kFrames * CFrameGraph::kHeight, 0u);
     int updates = 0;
+    int texelsWritten = 0;
 
     int LoadTexture(const char*, const D3DXCOLOR*, float, IDirect3DTexture9*, BYTE, const char*, float, float,
                     BYTE) override
@@ -183,10 +184,22 @@ public:
     }
     int CreateTextureFromPixels(const DWORD*, int, int) override { return -1; }
     int CreateLuminanceTexture(const BYTE*, int, int) override { return -1; }
-    HRESULT UpdateTexturePixels(const DWORD* written, int) override
+    HRESULT UpdateTexturePixels(const DWORD* written, int id) override
     {
-        pixels.assign(written, written + CFrameGraph::kFrames * CFrameGraph::kHeight);
+        return UpdateTexturePixelsIn(written, id, RECT{0, 0, CFrameGraph::kFrames, CFrameGraph::kHeight});
+    }
+    HRESULT UpdateTexturePixelsIn(const DWORD* written, int, const RECT& area) override
+    {
+        EXPECT_TRUE(area.left >= 0 && area.left < area.right && area.right <= CFrameGraph::kFrames &&
+                    area.top >= 0 && area.top < area.bottom && area.bottom <= CFrameGraph::kHeight);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+            {
+                const auto i = static_cast<std::size_t>(y * CFrameGraph::kFrames + x);
+                pixels[i] = written[i];
+            }
         ++updates;
+        texelsWritten += (area.right - area.left) * (area.bottom - area.top);
         return 0;
     }
     void ReadImagePixels(DWORD*, int, int*, int*) override {}
@@ -253,21 +266,23 @@ TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
         std::vector<DWORD> shown = PaintBars(sides, box);
         for (const SBar& region : regions)
         {
+            // Where in the picture a region's texels come from is the
+            // graph's own business; which pixels of the box they paint is not.
             const RECT& source = region.source;
-            EXPECT_EQ(region.x, box.left + CFrameGraph::kPixelsPerFrame * source.left) << when;
             EXPECT_EQ(region.y, box.top + source.top) << when;
             EXPECT_EQ(region.width, CFrameGraph::kPixelsPerFrame * (source.right - source.left)) << when;
             EXPECT_EQ(region.height, source.bottom - source.top) << when;
             EXPECT_TRUE(source.left >= 0 && source.right <= CFrameGraph::kFrames && source.top >= 0 &&
                         source.bottom <= CFrameGraph::kHeight)
                 << when;
-            for (int y = source.top; y < source.bottom; ++y)
-                for (int x = CFrameGraph::kPixelsPerFrame * source.left;
-                     x < CFrameGraph::kPixelsPerFrame * source.right; ++x)
-                    if (const DWORD texel =
-                            textures.pixels[static_cast<std::size_t>(y * CFrameGraph::kFrames + x / 2)];
+            EXPECT_TRUE(region.x >= box.left && region.x + region.width <= box.left + box.width) << when;
+            for (int y = 0; y < region.height; ++y)
+                for (int x = 0; x < region.width; ++x)
+                    if (const DWORD texel = textures.pixels[static_cast<std::size_t>(
+                            (source.top + y) * CFrameGraph::kFrames + source.left + x / CFrameGraph::kPixelsPerFrame)];
                         texel >> 24 != 0)
-                        shown[static_cast<std::size_t>(y * box.width + x)] = texel;
+                        shown[static_cast<std::size_t>((region.y - box.top + y) * box.width + region.x - box.left +
+                                                       x)] = texel;
         }
         const std::vector<DWORD> expected = PaintBars(barSprites.bars, box);
         int differing = 0;
@@ -284,8 +299,16 @@ TEST(FrameGraph, ItsPictureShowsTheSameBarsPixelForPixel)
     compare("rdc", "a frame more");
     add(250, 90.0, 37);
     compare("rdc", "full, the oldest dropping out");
-    add(1, 90.0, 37);
-    compare("rdc", "one dropped");
+    // A frame more sends the texture its new column and the one that now
+    // starts the graph, not the whole picture; the regions that run over
+    // the picture's end still paint the same pixels.
+    for (int i = 0; i < 3; ++i)
+    {
+        add(1, 90.0, 37);
+        const int written = textures.texelsWritten;
+        compare("rdc", "one dropped");
+        EXPECT_LE(textures.texelsWritten - written, 2 * CFrameGraph::kHeight);
+    }
     add(3, 400.0, 37);
     compare("rdc", "the scale grown");
     add(1, 400.0, 37);

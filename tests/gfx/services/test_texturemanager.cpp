@@ -226,6 +226,16 @@ TEST_F(TextureManager, UpdateTexturePixelsOverwritesAndRefusesNullPixels)
     EXPECT_EQ(pool->UpdateTexturePixels(update.data(), id), D3D_OK);
     EXPECT_EQ(TexturePixels(TextureOf(id)), update);
     EXPECT_EQ(pool->UpdateTexturePixels(update.data(), 77), 2);
+    // An area takes only its own texels from the full-size rows; an area
+    // past the reported size is refused and writes nothing.
+    const std::vector<DWORD> later = {5u, 6u, 7u, 8u};
+    EXPECT_EQ(pool->UpdateTexturePixelsIn(later.data(), id, RECT{1, 0, 2, 2}), D3D_OK);
+    EXPECT_EQ(TexturePixels(TextureOf(id)), (std::vector<DWORD>{1u, 6u, 3u, 8u}));
+    EXPECT_EQ(pool->UpdateTexturePixelsIn(later.data(), id, RECT{0, 1, 1, 2}), D3D_OK);
+    EXPECT_EQ(TexturePixels(TextureOf(id)), (std::vector<DWORD>{1u, 6u, 7u, 8u}));
+    for (const RECT bad : {RECT{0, 0, 3, 1}, RECT{1, 1, 1, 2}, RECT{-1, 0, 1, 1}})
+        EXPECT_EQ(pool->UpdateTexturePixelsIn(update.data(), id, bad), 2);
+    EXPECT_EQ(TexturePixels(TextureOf(id)), (std::vector<DWORD>{1u, 6u, 7u, 8u}));
 }
 
 TEST_F(TextureManager, ReplaceColorTouchesOnlyExactMatches)

@@ -51,6 +51,76 @@ TEST_F(ResourceTest, TextureLevelsKeepNonPowerOfTwoSizesAndPadRows)
     texture->Release();
 }
 
+// Texels are written through locks of parts of the level, drawn, and
+// every texel read back: the parts written and the rest must both show.
+TEST_F(ResourceTest, LockedRectanglesShowAndLeaveTheRestAsItWas)
+{
+    constexpr UINT kW = 8, kH = 4, kCell = 8; // the back buffer is 64 x 64
+    constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+    IDirect3DTexture9* texture = MakeTexture(m_Device, kW, kH, D3DFMT_A8R8G8B8, {0, 0, 0xFF, 0xFF});
+    ASSERT_NE(texture, nullptr);
+    DWORD expected[kH][kW];
+    for (auto& row : expected)
+        for (DWORD& texel : row)
+            texel = kRed;
+    const auto fill = [&](const RECT* rect, DWORD colour, DWORD flags)
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, rect, flags), D3D_OK);
+        const RECT all{0, 0, static_cast<LONG>(kW), static_cast<LONG>(kH)};
+        const RECT& r = rect != nullptr ? *rect : all;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x)
+            {
+                std::memcpy(static_cast<unsigned char*>(locked.pBits) + (y - r.top) * locked.Pitch +
+                                (x - r.left) * 4,
+                            &colour, 4);
+                if (!(flags & D3DLOCK_NO_DIRTY_UPDATE))
+                    expected[y][x] = colour;
+            }
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    };
+    const auto check = [&](const char* stage)
+    {
+        ClearTo(0xFF000000);
+        m_Device->SetTexture(0, texture);
+        ASSERT_EQ(DrawQuad(m_Device, 0, 0, kW * kCell, kH * kCell, kWhite), D3D_OK);
+        m_Headless.ReadBackBuffer();
+        for (UINT y = 0; y < kH; ++y)
+            for (UINT x = 0; x < kW; ++x)
+                EXPECT_EQ(m_Headless.Pixel(x * kCell + kCell / 2, y * kCell + kCell / 2), expected[y][x])
+                    << stage << ": texel " << x << "," << y << " " << Hex(expected[y][x]);
+    };
+    // Two parts, one touching the right and bottom edges, before a draw.
+    const RECT middle{2, 1, 5, 3}, corner{6, 2, 8, 4};
+    fill(&middle, kGreen, 0);
+    fill(&corner, kBlue, 0);
+    // A read-only lock sends nothing, and must not undo what went before.
+    D3DLOCKED_RECT peek{};
+    ASSERT_EQ(texture->LockRect(0, &peek, nullptr, D3DLOCK_READONLY), D3D_OK);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    check("two parts");
+    // After a draw has used the texture: one column, then the whole level
+    // with a null rectangle.
+    const RECT column{0, 0, 1, 4};
+    fill(&column, kWhite, 0);
+    check("one column");
+    fill(nullptr, kBlue, 0);
+    check("whole level");
+    // Written without updating; shown once marked dirty, and a dirty
+    // rectangle outside the level is refused.
+    const RECT row{1, 3, 7, 4};
+    fill(&row, kGreen, D3DLOCK_NO_DIRTY_UPDATE);
+    check("not yet marked");
+    ASSERT_EQ(texture->AddDirtyRect(&row), D3D_OK);
+    for (LONG x = row.left; x < row.right; ++x)
+        expected[3][x] = kGreen;
+    check("marked");
+    const RECT outside{0, 0, 9, 1};
+    EXPECT_EQ(texture->AddDirtyRect(&outside), D3DERR_INVALIDCALL);
+    texture->Release();
+}
+
 TEST_F(ResourceTest, TextureCreationRejectsBadArguments)
 {
     IDirect3DTexture9* texture = nullptr;
