@@ -18,48 +18,13 @@
 #include "gfx/terrain/pageblend.h"
 #include "gfx/terrain/terrain.h"
 #include "math/zetplane.h"
+#include "lookathost.h"
 #include "zetdevicetest.h"
 
 namespace
 {
 
 using zet_terrain::Texels;
-
-// terrainview's camera: 45 degrees, near 4, far 16000.
-class ViewHost final : public zet_terrain::ITerrainHost
-{
-public:
-    ViewHost(CZet& zet, float aspect) : m_inner(zet, GetTexturePoolInstance(), GetSpriteManagerInstance())
-    {
-        D3DXMatrixPerspectiveFovLH(&m_projection, D3DX_PI / 4.0f, aspect, 4.0f, 16000.0f);
-    }
-
-    void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
-    {
-        const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-        D3DXMatrixLookAtLH(&m_view, &eye, &at, &up);
-    }
-
-    IDirect3DDevice9* GetDevice() override { return m_inner.GetDevice(); }
-    const D3DXMATRIX& GetViewMatrix() override { return m_view; }
-    const D3DXMATRIX& GetProjectionMatrix() override { return m_projection; }
-    void GetFrustum(ZetPlane* planes) override { ZetExtractFrustum(m_view, m_projection, planes); }
-    int ActivateVShader(int index) override { return m_inner.ActivateVShader(index); }
-    int ActivatePShader(int index) override { return m_inner.ActivatePShader(index); }
-    int LoadTexture(const std::wstring& file, bool keepSize) override
-    {
-        return m_inner.LoadTexture(file, keepSize);
-    }
-    int ReloadTexture(int id, const std::wstring& file) override { return m_inner.ReloadTexture(id, file); }
-    IDirect3DTexture9* GetTexture(int id) override { return m_inner.GetTexture(id); }
-    void AddSprite(int, float, float, int, int, const D3DXCOLOR&) override {}
-    void QueueText(int, int, const char*) override {}
-
-private:
-    CZetTerrainHost m_inner;
-    D3DXMATRIX m_view;
-    D3DXMATRIX m_projection;
-};
 
 class TerrainPixels : public zet_test::ZetDeviceTest
 {
@@ -76,7 +41,9 @@ protected:
         ASSERT_NE(m_terrain, nullptr);
         // The run tree's media, read where the test runs.
         std::filesystem::create_directory_symlink(std::filesystem::path(ZET_RUN_BIN) / "Media", "Media");
-        m_host = std::make_unique<ViewHost>(m_Zet, static_cast<float>(kViewWidth) / kViewHeight);
+        // terrainview's camera: near 4, far 16000.
+        m_host = std::make_unique<zet_test::LookAtHost>(m_Zet, static_cast<float>(kViewWidth) / kViewHeight, 4.0f,
+                                                        16000.0f);
         m_terrain->AttachDisplay(m_host.get());
         // Read-write buffers: the stage levels are rescaled below.
         m_terrain->SetBufferFlag(0);
@@ -112,7 +79,7 @@ protected:
     }
 
     CZetTerrain* m_terrain = nullptr;
-    std::unique_ptr<ViewHost> m_host;
+    std::unique_ptr<zet_test::LookAtHost> m_host;
 };
 
 // How far two pictures part: the largest channel difference, and the share

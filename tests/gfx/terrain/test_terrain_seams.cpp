@@ -19,6 +19,7 @@
 #include "gfx/terrain/terrainfile.h"
 #include "math/zetplane.h"
 #include "syntheticterrain.h"
+#include "lookathost.h"
 #include "zetdevicetest.h"
 
 namespace
@@ -105,43 +106,6 @@ void WriteBumpyTerrain()
     std::fclose(out);
 }
 
-// The device's host with a perspective camera of its own.
-class PerspectiveHost final : public zet_terrain::ITerrainHost
-{
-public:
-    PerspectiveHost(CZet& zet, float aspect)
-        : m_inner(zet, GetTexturePoolInstance(), GetSpriteManagerInstance())
-    {
-        D3DXMatrixPerspectiveFovLH(&m_projection, D3DX_PI / 4.0f, aspect, 1.0f, 20000.0f);
-    }
-
-    void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
-    {
-        const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-        D3DXMatrixLookAtLH(&m_view, &eye, &at, &up);
-    }
-
-    IDirect3DDevice9* GetDevice() override { return m_inner.GetDevice(); }
-    const D3DXMATRIX& GetViewMatrix() override { return m_view; }
-    const D3DXMATRIX& GetProjectionMatrix() override { return m_projection; }
-    void GetFrustum(ZetPlane* planes) override { ZetExtractFrustum(m_view, m_projection, planes); }
-    int ActivateVShader(int index) override { return m_inner.ActivateVShader(index); }
-    int ActivatePShader(int index) override { return m_inner.ActivatePShader(index); }
-    int LoadTexture(const std::wstring& file, bool keepSize) override
-    {
-        return m_inner.LoadTexture(file, keepSize);
-    }
-    int ReloadTexture(int id, const std::wstring& file) override { return m_inner.ReloadTexture(id, file); }
-    IDirect3DTexture9* GetTexture(int id) override { return m_inner.GetTexture(id); }
-    void AddSprite(int, float, float, int, int, const D3DXCOLOR&) override {}
-    void QueueText(int, int, const char*) override {}
-
-private:
-    CZetTerrainHost m_inner;
-    D3DXMATRIX m_view;
-    D3DXMATRIX m_projection;
-};
-
 class TerrainSeams : public zet_test::ZetDeviceTest
 {
 protected:
@@ -152,7 +116,7 @@ protected:
         ASSERT_NE(m_terrain, nullptr);
         std::filesystem::create_directory("Media");
         WritePng("Media/Grid.png", 8, 8, 0xFFFFFFFFu);
-        m_host = std::make_unique<PerspectiveHost>(m_Zet, static_cast<float>(kWidth) / kHeight);
+        m_host = std::make_unique<zet_test::LookAtHost>(m_Zet, static_cast<float>(kWidth) / kHeight, 1.0f, 20000.0f);
         m_terrain->AttachDisplay(m_host.get());
         WriteBumpyTerrain();
         ASSERT_TRUE(m_terrain->LoadScript("bumpy.ss", true));
@@ -184,7 +148,7 @@ protected:
     const zet_terrain::RenderCounts& Counts() const { return m_terrain->GetDisplay()->GetLastCounts(); }
 
     CZetTerrain* m_terrain = nullptr;
-    std::unique_ptr<PerspectiveHost> m_host;
+    std::unique_ptr<zet_test::LookAtHost> m_host;
 };
 
 TEST_F(TerrainSeams, NoSkyShowsBetweenHighAndLowPatchesFromAnyAngle)
