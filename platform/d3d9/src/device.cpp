@@ -92,6 +92,7 @@ Device::~Device()
         DeleteFrameFences();
         m_Programs.Clear();
         DestroyBackBuffer();
+        gl.DeleteFramebuffers(1, &m_CopyFramebuffer);
         gl.DeleteSamplers(static_cast<GLsizei>(m_Samplers.size()), m_Samplers.data());
         gl.DeleteSamplers(1, &m_PaletteSampler);
         gl.DeleteTextures(1, &m_PaletteTexture);
@@ -559,6 +560,55 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DS
         !IsBackBufferFormat(desc.Format))
         return D3DERR_INVALIDCALL;
     ReadBackBuffer(dest->Bytes(), dest->Pitch());
+    dest->MarkWritten();
+    return D3D_OK;
+}
+
+namespace
+{
+// The rectangle, or the whole of a width x height surface for none; false
+// when it is empty or reaches outside.
+bool RectWithin(const RECT* rect, UINT width, UINT height, RECT& out)
+{
+    out = rect != nullptr ? *rect : RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    return out.left >= 0 && out.top >= 0 && out.left < out.right && out.top < out.bottom &&
+           static_cast<UINT>(out.right) <= width && static_cast<UINT>(out.bottom) <= height;
+}
+} // namespace
+
+HRESULT Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                            IDirect3DSurface9* pDestSurface, const RECT* pDestRect, D3DTEXTUREFILTERTYPE Filter)
+{
+    auto* source = static_cast<Surface*>(pSourceSurface);
+    auto* dest = static_cast<Surface*>(pDestSurface);
+    if (source == nullptr || dest == nullptr || source->SurfaceKind() != Surface::Kind::Plain ||
+        source->Pool() != D3DPOOL_DEFAULT || source->IsLocked() || dest->SurfaceKind() != Surface::Kind::BackBuffer)
+        return D3DERR_INVALIDCALL;
+    if (Filter != D3DTEXF_NONE && Filter != D3DTEXF_POINT && Filter != D3DTEXF_LINEAR)
+        return D3DERR_INVALIDCALL;
+    RECT from{}, to{};
+    const UINT bw = m_Parameters.BackBufferWidth, bh = m_Parameters.BackBufferHeight;
+    if (!RectWithin(pSourceRect, source->Width(), source->Height(), from) || !RectWithin(pDestRect, bw, bh, to))
+        return D3DERR_INVALIDCALL;
+    if (m_Lost)
+        return D3D_OK;
+    const GLuint texture = source->CopySource();
+    if (texture == 0)
+        return D3DERR_INVALIDCALL;
+    if (m_CopyFramebuffer == 0)
+        gl.GenFramebuffers(1, &m_CopyFramebuffer);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_CopyFramebuffer);
+    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Framebuffer);
+    gl.Disable(GL_SCISSOR_TEST);
+    // Both are stored bottom row first: an unstretched copy is a straight
+    // copy of memory, which the rasteriser does without drawing.
+    const auto sh = static_cast<GLint>(source->Height());
+    const auto h = static_cast<GLint>(bh);
+    gl.BlitFramebuffer(from.left, sh - from.bottom, from.right, sh - from.top, to.left, h - to.bottom, to.right,
+                       h - to.top, GL_COLOR_BUFFER_BIT, Filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    m_DirtyOutputMasks = true;
     return D3D_OK;
 }
 

@@ -141,6 +141,8 @@ public:
     HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData,
                                     UINT Vector4fCount) override;
     HRESULT GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) override;
+    HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect, IDirect3DSurface9* pDestSurface,
+                        const RECT* pDestRect, D3DTEXTUREFILTERTYPE Filter) override;
 
     // For the device's children.
     void Forget(Texture* texture);
@@ -260,6 +262,8 @@ private:
     int m_DefaultPoolResources = 0;
 
     GLuint m_Framebuffer = 0;
+    // Reads the source of StretchRect; made on first use.
+    GLuint m_CopyFramebuffer = 0;
     GLuint m_ColourBuffer = 0;
     GLuint m_DepthBuffer = 0;
     GLuint m_VertexArray = 0;

@@ -1,7 +1,11 @@
 #include "surfaces.h"
 
 #include "device.h"
+#include "gltable.h"
 #include "textures.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace d3d9
 {
@@ -35,6 +39,8 @@ Surface::Surface(Device& device, UINT width, UINT height, const FormatInfo& form
 
 Surface::~Surface()
 {
+    if (m_Name != 0)
+        gl.DeleteTextures(1, &m_Name);
     if (m_Texture != nullptr)
         m_Texture->Release();
     if (m_Kind == Kind::Plain && m_Pool == D3DPOOL_DEFAULT)
@@ -86,6 +92,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD 
     pLockedRect->Pitch = static_cast<INT>(m_Pitch);
     pLockedRect->pBits = m_Bytes.data() + offset;
     m_Locked = true;
+    m_LockedRect = r;
+    m_LockWrites = m_Kind == Kind::Plain && (Flags & D3DLOCK_READONLY) == 0;
     return D3D_OK;
 }
 
@@ -96,7 +104,57 @@ HRESULT Surface::UnlockRect()
     if (!m_Locked)
         return D3DERR_INVALIDCALL;
     m_Locked = false;
+    if (m_LockWrites)
+    {
+        const auto top = static_cast<UINT>(m_LockedRect.top), bottom = static_cast<UINT>(m_LockedRect.bottom);
+        if (m_WrittenTop >= m_WrittenBottom)
+            m_WrittenTop = top, m_WrittenBottom = bottom;
+        else
+            m_WrittenTop = std::min(m_WrittenTop, top), m_WrittenBottom = std::max(m_WrittenBottom, bottom);
+    }
     return D3D_OK;
+}
+
+void Surface::MarkWritten()
+{
+    m_WrittenTop = 0;
+    m_WrittenBottom = m_Height;
+}
+
+GLuint Surface::CopySource()
+{
+    if (m_Kind != Kind::Plain || m_Pool != D3DPOOL_DEFAULT || m_Format->blockBytes != 0 || m_Format->palettised ||
+        m_Format->uploadFormat == 0)
+        return 0;
+    const bool made = m_Name != 0;
+    if (!made)
+    {
+        gl.GenTextures(1, &m_Name);
+        if (m_Name == 0)
+            return 0;
+        m_Device.BindTextureForUpload(m_Name);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_Format->internalFormat), static_cast<GLsizei>(m_Width),
+                      static_cast<GLsizei>(m_Height), 0, m_Format->uploadFormat, m_Format->uploadType, nullptr);
+        MarkWritten();
+    }
+    if (m_WrittenTop >= m_WrittenBottom)
+        return m_Name;
+    // Whole rows go up, turned: GL's first row is the bottom one, and a copy
+    // from a texture stored upside down would be a flipped blit, which the
+    // rasteriser draws pixel by pixel instead of copying.
+    const UINT rows = m_WrittenBottom - m_WrittenTop;
+    m_Flipped.resize(static_cast<std::size_t>(m_Pitch) * m_Height);
+    for (UINT i = 0; i < rows; ++i)
+        std::memcpy(m_Flipped.data() + static_cast<std::size_t>(i) * m_Pitch,
+                    m_Bytes.data() + static_cast<std::size_t>(m_WrittenBottom - 1 - i) * m_Pitch, m_Pitch);
+    // Rows are padded to 4 bytes, GL's unpack alignment.
+    m_Device.BindTextureForUpload(m_Name);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(m_Height - m_WrittenBottom),
+                     static_cast<GLsizei>(m_Width), static_cast<GLsizei>(rows), m_Format->uploadFormat,
+                     m_Format->uploadType, m_Flipped.data());
+    m_WrittenTop = m_WrittenBottom = 0;
+    return m_Name;
 }
 
 HRESULT SwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,

@@ -1,9 +1,12 @@
-// Surfaces (a texture level, the back buffer, or an offscreen plain surface
-// in system memory) and the swap chain.
+// Surfaces (a texture level, the back buffer, or an offscreen plain surface)
+// and the swap chain.
 //
 // Locking the back buffer reads it back from GL (rows top-down, as
 // Direct3D lays them out); writes to such a lock are ignored. A texture-level
-// surface holds a reference to its texture.
+// surface holds a reference to its texture. A plain surface keeps its pixels
+// in memory; one in the default pool, the source StretchRect copies from,
+// also keeps a GL copy of them, made on the first copy and brought up to
+// date at each later one with the rows written since.
 #pragma once
 
 #include "devicechild.h"
@@ -40,6 +43,15 @@ public:
     // Plain surfaces: their pixel memory (GetRenderTargetData fills it).
     unsigned char* Bytes() { return m_Bytes.data(); }
     UINT Pitch() const { return m_Pitch; }
+    UINT Width() const { return m_Width; }
+    UINT Height() const { return m_Height; }
+    D3DPOOL Pool() const { return m_Pool; }
+    bool IsLocked() const { return m_Locked; }
+    // The whole of a plain surface's memory was written behind its locks.
+    void MarkWritten();
+    // A default-pool plain surface's GL texture, holding its pixels bottom
+    // row first as GL counts rows; 0 for a format GL cannot take as is.
+    GLuint CopySource();
 
 protected:
     bool Answers(REFIID riid) const override
@@ -58,6 +70,15 @@ private:
     std::vector<unsigned char> m_Bytes;
     UINT m_Pitch = 0;
     bool m_Locked = false;
+    // The rectangle the last lock handed out, and the rows written since the
+    // GL copy was last brought up to date ([top, bottom), empty when none).
+    RECT m_LockedRect{0, 0, 0, 0};
+    bool m_LockWrites = false;
+    UINT m_WrittenTop = 0;
+    UINT m_WrittenBottom = 0;
+    GLuint m_Name = 0;
+    // The written rows turned bottom row first, for the GL copy.
+    std::vector<unsigned char> m_Flipped;
 };
 
 class SwapChain final : public DeviceChild<IDirect3DSwapChain9>

@@ -270,6 +270,30 @@ TEST(D3D9BackBuffer, WindowAndOffscreenBackBuffersDrawAlike)
 // buffer: the window's GL surface has that depth and stencil, so a device of
 // the window's size draws straight into it. Checked by reading the window's
 // own framebuffer (GL framebuffer 0) before any Present.
+// A default-pool plain surface whose texel (x, y) is 0xFF, x, y, 0x40, and
+// its colour at (x, y).
+constexpr DWORD CopyTexel(int x, int y)
+{
+    return 0xFF000040u | static_cast<DWORD>(x) << 16 | static_cast<DWORD>(y) << 8;
+}
+
+IDirect3DSurface9* MakeCopySource(IDirect3DDevice9* device, UINT width, UINT height, D3DPOOL pool)
+{
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, pool, &surface, nullptr)))
+        return nullptr;
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0)))
+    {
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                static_cast<DWORD*>(locked.pBits)[y * (locked.Pitch / 4) + x] =
+                    CopyTexel(static_cast<int>(x), static_cast<int>(y));
+        surface->UnlockRect();
+    }
+    return surface;
+}
+
 class WindowSurfaceTest : public ::testing::Test
 {
 protected:
@@ -335,6 +359,22 @@ TEST_F(WindowSurfaceTest, DeviceOfTheWindowsSizeDrawsStraightIntoIt)
     EXPECT_EQ(WindowPixel(40, 30, kHeight), 0xFF000000u);
 }
 
+TEST_F(WindowSurfaceTest, StretchRectLandsTheRightWayUpInTheWindow)
+{
+    IDirect3DSurface9* source = MakeCopySource(m_Device, 8, 6, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const RECT there{20, 10, 28, 16};
+    ASSERT_EQ(m_Device->StretchRect(source, nullptr, back, &there, D3DTEXF_NONE), D3D_OK);
+    EXPECT_EQ(WindowPixel(20, 10, kHeight), CopyTexel(0, 0));
+    EXPECT_EQ(WindowPixel(27, 15, kHeight), CopyTexel(7, 5));
+    EXPECT_EQ(WindowPixel(19, 10, kHeight), 0xFF000000u);
+    back->Release();
+    source->Release();
+}
+
 TEST_F(WindowSurfaceTest, GrownWindowKeepsTheWholePicture)
 {
     // A window grown after it was made: on the offscreen driver its surface
@@ -366,6 +406,88 @@ TEST_F(WindowSurfaceTest, GrownWindowKeepsTheWholePicture)
     copy->UnlockRect();
     copy->Release();
     back->Release();
+}
+
+// StretchRect puts a rectangle of a plain surface into the back buffer the
+// right way up, at its place, whatever scissor says; rows written later
+// reach later copies; a stretched copy repeats texels.
+TEST_F(DeviceTest, StretchRectCopiesAPlainSurfaceIntoTheBackBuffer)
+{
+    IDirect3DSurface9* source = MakeCopySource(m_Device, 8, 6, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ClearTo(0xFF000000u);
+    m_Device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    const RECT scissor{0, 0, 2, 2};
+    m_Device->SetScissorRect(&scissor);
+    const RECT part{2, 1, 6, 5}, there{10, 20, 14, 24};
+    ASSERT_EQ(m_Device->StretchRect(source, &part, back, &there, D3DTEXF_NONE), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Hex(Read(10 + x, 20 + y)), Hex(CopyTexel(2 + x, 1 + y))) << x << "," << y;
+    EXPECT_EQ(Hex(Read(9, 20)), Hex(0xFF000000u));
+    EXPECT_EQ(Hex(Read(14, 23)), Hex(0xFF000000u));
+    // Drawing goes on as before, scissored.
+    DrawQuad(m_Device, 0.0f, 0.0f, 30.0f, 30.0f, 0xFF00FF00u);
+    EXPECT_EQ(Hex(Read(1, 1)), Hex(0xFF00FF00u));
+    EXPECT_EQ(Hex(Read(11, 21)), Hex(CopyTexel(3, 2)));
+
+    D3DLOCKED_RECT locked{};
+    const RECT one{3, 2, 4, 3};
+    ASSERT_EQ(source->LockRect(&locked, &one, 0), D3D_OK);
+    *static_cast<DWORD*>(locked.pBits) = 0xFFFFFFFFu;
+    ASSERT_EQ(source->UnlockRect(), D3D_OK);
+    const RECT twice{30, 30, 46, 42};
+    ASSERT_EQ(m_Device->StretchRect(source, nullptr, back, &twice, D3DTEXF_POINT), D3D_OK);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const DWORD expected = x == 3 && y == 2 ? 0xFFFFFFFFu : CopyTexel(x, y);
+            EXPECT_EQ(Hex(Read(30 + 2 * x + 1, 30 + 2 * y + 1)), Hex(expected)) << x << "," << y;
+        }
+    back->Release();
+    source->Release();
+}
+
+TEST_F(DeviceTest, StretchRectRefusesWhatItCannotCopy)
+{
+    IDirect3DSurface9* source = MakeCopySource(m_Device, 8, 6, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* system = MakeCopySource(m_Device, 8, 6, D3DPOOL_SYSTEMMEM);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const RECT outside{4, 4, 9, 6}, empty{3, 3, 3, 5}, offScreen{0, 0, 8, 6000};
+    struct Case
+    {
+        const char* what;
+        IDirect3DSurface9* from;
+        const RECT* fromRect;
+        IDirect3DSurface9* to;
+        const RECT* toRect;
+        D3DTEXTUREFILTERTYPE filter;
+    };
+    const Case cases[] = {
+        {"no source", nullptr, nullptr, back, nullptr, D3DTEXF_NONE},
+        {"no destination", source, nullptr, nullptr, nullptr, D3DTEXF_NONE},
+        {"system-memory source", system, nullptr, back, nullptr, D3DTEXF_NONE},
+        {"back buffer as source", back, nullptr, back, nullptr, D3DTEXF_NONE},
+        {"plain surface as destination", source, nullptr, system, nullptr, D3DTEXF_NONE},
+        {"source rectangle outside", source, &outside, back, nullptr, D3DTEXF_NONE},
+        {"empty source rectangle", source, &empty, back, nullptr, D3DTEXF_NONE},
+        {"destination rectangle outside", source, nullptr, back, &offScreen, D3DTEXF_NONE},
+        {"anisotropic filter", source, nullptr, back, nullptr, D3DTEXF_ANISOTROPIC},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_Device->StretchRect(c.from, c.fromRect, c.to, c.toRect, c.filter), D3DERR_INVALIDCALL) << c.what;
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(source->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(m_Device->StretchRect(source, nullptr, back, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL) << "locked";
+    source->UnlockRect();
+    back->Release();
+    system->Release();
+    source->Release();
 }
 
 TEST_F(DeviceTest, DeviceIsLostWhenItsWindowGoes)

@@ -168,6 +168,13 @@ public:
     virtual HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData,
                                             UINT Vector4fCount) = 0;
     virtual HRESULT GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) = 0;
+    // Copies a rectangle of an offscreen plain surface in the default pool
+    // into the back buffer, stretched to the destination rectangle (null: the
+    // whole surface). Filter is D3DTEXF_NONE, D3DTEXF_POINT or D3DTEXF_LINEAR.
+    // Scissor, blending and the depth buffer play no part.
+    virtual HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                                D3DTEXTUREFILTERTYPE Filter) = 0;
 };
 using LPDIRECT3DDEVICE9 = IDirect3DDevice9*;
 
