@@ -106,54 +106,60 @@ HRESULT Surface::UnlockRect()
     m_Locked = false;
     if (m_LockWrites)
     {
-        const auto top = static_cast<UINT>(m_LockedRect.top), bottom = static_cast<UINT>(m_LockedRect.bottom);
-        if (m_WrittenTop >= m_WrittenBottom)
-            m_WrittenTop = top, m_WrittenBottom = bottom;
+        const RECT& r = m_LockedRect;
+        if (m_Written.left >= m_Written.right)
+            m_Written = r;
         else
-            m_WrittenTop = std::min(m_WrittenTop, top), m_WrittenBottom = std::max(m_WrittenBottom, bottom);
+            m_Written = RECT{std::min(m_Written.left, r.left), std::min(m_Written.top, r.top),
+                             std::max(m_Written.right, r.right), std::max(m_Written.bottom, r.bottom)};
     }
     return D3D_OK;
 }
 
 void Surface::MarkWritten()
 {
-    m_WrittenTop = 0;
-    m_WrittenBottom = m_Height;
+    m_Written = RECT{0, 0, static_cast<LONG>(m_Width), static_cast<LONG>(m_Height)};
 }
 
 GLuint Surface::CopySource()
 {
-    if (m_Kind != Kind::Plain || m_Pool != D3DPOOL_DEFAULT || m_Format->blockBytes != 0 || m_Format->palettised ||
-        m_Format->uploadFormat == 0)
+    const bool opaque = m_Format->format == D3DFMT_X8R8G8B8;
+    if (m_Kind != Kind::Plain || m_Pool != D3DPOOL_DEFAULT ||
+        (m_Format->format != D3DFMT_A8R8G8B8 && !opaque))
         return 0;
-    const bool made = m_Name != 0;
-    if (!made)
+    if (m_Name == 0)
     {
         gl.GenTextures(1, &m_Name);
         if (m_Name == 0)
             return 0;
         m_Device.BindTextureForUpload(m_Name);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_Format->internalFormat), static_cast<GLsizei>(m_Width),
-                      static_cast<GLsizei>(m_Height), 0, m_Format->uploadFormat, m_Format->uploadType, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(m_Width), static_cast<GLsizei>(m_Height), 0,
+                      GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         MarkWritten();
     }
-    if (m_WrittenTop >= m_WrittenBottom)
+    if (m_Written.left >= m_Written.right)
         return m_Name;
-    // Whole rows go up, turned: GL's first row is the bottom one, and a copy
-    // from a texture stored upside down would be a flipped blit, which the
-    // rasteriser draws pixel by pixel instead of copying.
-    const UINT rows = m_WrittenBottom - m_WrittenTop;
-    m_Flipped.resize(static_cast<std::size_t>(m_Pitch) * m_Height);
-    for (UINT i = 0; i < rows; ++i)
-        std::memcpy(m_Flipped.data() + static_cast<std::size_t>(i) * m_Pitch,
-                    m_Bytes.data() + static_cast<std::size_t>(m_WrittenBottom - 1 - i) * m_Pitch, m_Pitch);
-    // Rows are padded to 4 bytes, GL's unpack alignment.
+    // Only the written part goes up, turned: GL's first row is the bottom
+    // one, and a copy from a texture stored upside down would be a flipped
+    // blit, which the rasteriser draws pixel by pixel instead of copying.
+    const RECT w = m_Written;
+    const auto width = static_cast<std::size_t>(w.right - w.left);
+    const auto rows = static_cast<std::size_t>(w.bottom - w.top);
+    m_Flipped.resize(static_cast<std::size_t>(m_Width) * m_Height);
+    for (std::size_t i = 0; i < rows; ++i)
+    {
+        const auto* from = reinterpret_cast<const DWORD*>(
+                               m_Bytes.data() + (static_cast<std::size_t>(w.bottom) - 1 - i) * m_Pitch) +
+                           w.left;
+        DWORD* to = m_Flipped.data() + i * width;
+        for (std::size_t x = 0; x < width; ++x)
+            to[x] = opaque ? from[x] | 0xFF000000u : from[x];
+    }
     m_Device.BindTextureForUpload(m_Name);
-    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(m_Height - m_WrittenBottom),
-                     static_cast<GLsizei>(m_Width), static_cast<GLsizei>(rows), m_Format->uploadFormat,
-                     m_Format->uploadType, m_Flipped.data());
-    m_WrittenTop = m_WrittenBottom = 0;
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, w.left, static_cast<GLint>(m_Height) - w.bottom, static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(rows), GL_BGRA, GL_UNSIGNED_BYTE, m_Flipped.data());
+    m_Written = RECT{0, 0, 0, 0};
     return m_Name;
 }
 

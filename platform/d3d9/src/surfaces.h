@@ -49,8 +49,8 @@ public:
     bool IsLocked() const { return m_Locked; }
     // The whole of a plain surface's memory was written behind its locks.
     void MarkWritten();
-    // A default-pool plain surface's GL texture, holding its pixels bottom
-    // row first as GL counts rows; 0 for a format GL cannot take as is.
+    // A default-pool 32-bit plain surface's GL texture, holding its pixels
+    // bottom row first as GL counts rows; 0 for another surface.
     GLuint CopySource();
 
 protected:
@@ -70,15 +70,14 @@ private:
     std::vector<unsigned char> m_Bytes;
     UINT m_Pitch = 0;
     bool m_Locked = false;
-    // The rectangle the last lock handed out, and the rows written since the
-    // GL copy was last brought up to date ([top, bottom), empty when none).
+    // The rectangle the last lock handed out, and the part written since the
+    // GL copy was last brought up to date (empty when none).
     RECT m_LockedRect{0, 0, 0, 0};
     bool m_LockWrites = false;
-    UINT m_WrittenTop = 0;
-    UINT m_WrittenBottom = 0;
+    RECT m_Written{0, 0, 0, 0};
     GLuint m_Name = 0;
-    // The written rows turned bottom row first, for the GL copy.
-    std::vector<unsigned char> m_Flipped;
+    // The written part turned bottom row first, for the GL copy.
+    std::vector<DWORD> m_Flipped;
 };
 
 class SwapChain final : public DeviceChild<IDirect3DSwapChain9>
