@@ -3,6 +3,7 @@
 // the dialog, and dialogs are drawn and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -519,6 +520,157 @@ TEST_F(DialogPixels, BackgroundCornersCaptionAndFilledRectangles)
     EXPECT_EQ(At(30, 22), 0u);
     EXPECT_EQ(At(20, 25), 0u);
     EXPECT_EQ(At(9, 22), 0u);
+}
+
+// The element drawn whole as the kit draws it: nine pieces when it keeps a
+// border (corners unscaled, edges stretched along one axis, the middle along
+// both), else one quad.
+void DrawElementWhole(ID3DXSprite* sprite, IDirect3DTexture9* skin, const CDXUTElement& element, const RECT& dst)
+{
+    const RECT& src = element.m_textureRect;
+    const int srcW = src.right - src.left, srcH = src.bottom - src.top;
+    const int dstW = dst.right - dst.left, dstH = dst.bottom - dst.top;
+    const int border = std::min({element.m_border, srcW / 2, srcH / 2, dstW / 2, dstH / 2});
+    const int srcX[4] = {src.left, src.left + border, src.right - border, src.right};
+    const int srcY[4] = {src.top, src.top + border, src.bottom - border, src.bottom};
+    const int dstX[4] = {dst.left, dst.left + border, dst.right - border, dst.right};
+    const int dstY[4] = {dst.top, dst.top + border, dst.bottom - border, dst.bottom};
+    const int pieces = border > 0 ? 3 : 1;
+    for (int row = 0; row < pieces; ++row)
+        for (int column = 0; column < pieces; ++column)
+        {
+            const int c0 = pieces == 1 ? 0 : column, c1 = pieces == 1 ? 3 : column + 1;
+            const int r0 = pieces == 1 ? 0 : row, r1 = pieces == 1 ? 3 : row + 1;
+            const RECT piece{srcX[c0], srcY[r0], srcX[c1], srcY[r1]};
+            const int pw = piece.right - piece.left, ph = piece.bottom - piece.top;
+            const int qw = dstX[c1] - dstX[c0], qh = dstY[r1] - dstY[r0];
+            if (pw <= 0 || ph <= 0 || qw <= 0 || qh <= 0)
+                continue;
+            D3DXMATRIX scale, move;
+            D3DXMatrixScaling(&scale, static_cast<float>(qw) / static_cast<float>(pw),
+                              static_cast<float>(qh) / static_cast<float>(ph), 1.0f);
+            D3DXMatrixTranslation(&move, static_cast<float>(dstX[c0]), static_cast<float>(dstY[r0]), 0.0f);
+            D3DXMATRIX transform = scale * move;
+            sprite->SetTransform(&transform);
+            sprite->Draw(skin, &piece, nullptr, nullptr, element.m_textureColor.m_states[DXUT_STATE_NORMAL]);
+        }
+}
+
+// The demo's panel (two radio buttons, a slider and a check box, as the game
+// lays them out, moved into the test's smaller back buffer) drawn by the kit
+// is, pixel for pixel, the panel drawn element by element, whole, straight
+// through the sprite and the font: however the kit batches, trims or merges
+// what it draws, the picture stays the same. Drawn once unfocused and once
+// with the mouse over the slider.
+TEST_F(DialogPixels, TheDemoPanelIsItsElementsDrawnWhole)
+{
+    constexpr D3DCOLOR kClear = 0xFFD9D9D9u;
+    CDXUTRadioButton *brute = nullptr, *rdc = nullptr;
+    CDXUTSlider* slider = nullptr;
+    CDXUTCheckBox* balls = nullptr;
+    ASSERT_EQ(dialog.AddRadioButton(10010, 10000, L" brute force", 10, 10, 200, 20, false, 0, false, &brute), S_OK);
+    ASSERT_EQ(dialog.AddRadioButton(10020, 10000, L" recursive dimensional clustering", 10, 30, 200, 20, true, 0,
+                                    false, &rdc),
+              S_OK);
+    ASSERT_EQ(dialog.AddSlider(10030, 60, 70, 200, 20, 10, 500, 1, false, &slider), S_OK);
+    ASSERT_EQ(dialog.AddCheckBox(10040, L"B\u00E4lle sichtbar", 10, 110, 300, 20, true, 0, false, &balls), S_OK);
+
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    ID3DXSprite* sprite = dialog.GetManager()->GetSprite();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(dialog.GetTexture(0), nullptr);
+    IDirect3DTexture9* skin = dialog.GetTexture(0)->m_texture;
+    ID3DXFont* font = dialog.GetFont(0)->m_font;
+    ASSERT_NE(font, nullptr);
+
+    const auto drawKit = [&]
+    {
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+        EXPECT_EQ(dialog.OnRender(0.0f), S_OK);
+        device->EndScene();
+        return ReadBackBuffer();
+    };
+    // Check box and radio button: box at the left, a square of the height,
+    // the label a quarter of the height further on; the slider's thumb half
+    // as wide as the control is high, centred on the value's place.
+    struct Part
+    {
+        CDXUTControl* control;
+        UINT element;
+        RECT rect;
+    };
+    struct Label
+    {
+        CDXUTControl* control;
+        const wchar_t* text;
+        RECT rect;
+    };
+    const auto drawWhole = [&](UINT sliderState)
+    {
+        const int thumbX = 60 + (slider->GetValue() - 10) * 200 / 490;
+        const Part parts[] = {
+            {brute, 0, {10, 10, 30, 30}},           {rdc, 0, {10, 30, 30, 50}},
+            {rdc, 1, {10, 30, 30, 50}},             {slider, 0, {60, 70, 260, 90}},
+            {slider, 1, {thumbX - 5, 70, thumbX + 5, 90}}, {balls, 0, {10, 110, 30, 130}},
+            {balls, 1, {10, 110, 30, 130}},
+        };
+        const Label labels[] = {
+            {brute, L" brute force", {35, 10, 210, 30}},
+            {rdc, L" recursive dimensional clustering", {35, 30, 210, 50}},
+            {balls, L"B\u00E4lle sichtbar", {35, 110, 310, 130}},
+        };
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+        EXPECT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+        for (const Part& part : parts)
+        {
+            CDXUTElement element = *part.control->GetElement(part.element);
+            if (part.control == slider)
+                element.m_textureColor.m_states[DXUT_STATE_NORMAL] = element.m_textureColor.m_states[sliderState];
+            DrawElementWhole(sprite, skin, element, part.rect);
+        }
+        sprite->Flush();
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        sprite->SetTransform(&identity);
+        for (const Label& label : labels)
+        {
+            const CDXUTElement& element = *label.control->GetElement(0);
+            RECT rect = label.rect;
+            font->DrawTextW(sprite, label.text, -1, &rect, element.m_textFormat,
+                            element.m_fontColor.m_states[DXUT_STATE_NORMAL]);
+        }
+        EXPECT_EQ(sprite->End(), D3D_OK);
+        device->EndScene();
+        return ReadBackBuffer();
+    };
+    const auto expectSame = [](const std::vector<DWORD>& kit, const std::vector<DWORD>& whole, const char* what)
+    {
+        ASSERT_EQ(kit.size(), whole.size());
+        std::size_t differing = 0, first = kit.size();
+        for (std::size_t i = 0; i < kit.size(); ++i)
+            if (kit[i] != whole[i])
+            {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << what << ": first at (" << first % kWidth << ", " << first / kWidth << "): kit "
+                                 << std::hex << (first < kit.size() ? kit[first] : 0) << ", whole "
+                                 << (first < whole.size() ? whole[first] : 0);
+    };
+
+    const std::vector<DWORD> kit = drawKit();
+    const std::vector<DWORD> whole = drawWhole(DXUT_STATE_NORMAL);
+    expectSame(kit, whole, "unfocused");
+    EXPECT_NE(std::count(kit.begin(), kit.end(), kClear & 0x00FFFFFFu), static_cast<std::ptrdiff_t>(kit.size()))
+        << "the panel drew something";
+
+    // The mouse over the slider tints its track and thumb.
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(150, 80));
+    const std::vector<DWORD> kitOver = drawKit();
+    expectSame(kitOver, drawWhole(DXUT_STATE_MOUSEOVER), "mouse over the slider");
+    EXPECT_NE(kitOver, kit) << "the thumb shows the mouse";
 }
 
 // The framework's settings dialog, headless: drawn over its clear colour,
