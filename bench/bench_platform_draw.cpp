@@ -11,42 +11,19 @@
 // the processor time of all threads per warm frame (platformdrawcounters.h).
 #include <benchmark/benchmark.h>
 
-#include <GL/glcorearb.h>
-#include <SDL2/SDL.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "benchdevice.h"
 #include "d3d9/d3d9.h"
 #include "platformdrawcounters.h"
 #include "rawglquads.h"
-#include "support/headlessdevice.h"
-#include "win32/handles.h"
-
 
 namespace
 {
 using namespace zet_bench;
-
-struct Window
-{
-    SDL_Window* window = nullptr;
-    Window()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            window = SDL_CreateWindow("bench", 0, 0, kDrawWidth, kDrawHeight,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }
-    ~Window()
-    {
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 void RawGL(benchmark::State& state)
 {
@@ -66,18 +43,10 @@ void RawGL(benchmark::State& state)
 
 void DrawPrimitive(benchmark::State& state)
 {
-    Window w;
-    if (w.window == nullptr)
-        return state.SkipWithError("no window");
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS parameters =
-        zet_test::WindowedParameters(win32::HwndOf(w.window), kDrawWidth, kDrawHeight, false);
-    if (d3d == nullptr ||
-        FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
-        return state.SkipWithError("no device");
-    auto glFinish = reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"));
+    const BenchDevice bench;
+    if (bench.Error() != nullptr)
+        return state.SkipWithError(bench.Error());
+    IDirect3DDevice9* device = bench.Device();
 
     IDirect3DTexture9* texture = nullptr;
     device->CreateTexture(kDrawQuadSize, kDrawQuadSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
@@ -119,7 +88,7 @@ void DrawPrimitive(benchmark::State& state)
         device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kDrawQuads * 2);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        glFinish();
+        bench.Finish();
         warm.FrameDone();
     }
     state.counters["fps"] =
@@ -130,9 +99,6 @@ void DrawPrimitive(benchmark::State& state)
     device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
     texture->Release();
-    device->Release();
-    d3d->Release();
-    win32::ForgetWindow(parameters.hDeviceWindow);
 }
 
 } // namespace

@@ -7,17 +7,14 @@
 // draws each quad with its own Draw call, as the engine's sprite batches do.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
 #include <vector>
 
+#include "benchdevice.h"
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
 #include "platformdrawcounters.h"
 #include "rawglquads.h"
-#include "support/headlessdevice.h"
-#include "win32/handles.h"
 
 namespace
 {
@@ -25,20 +22,10 @@ using namespace zet_bench;
 
 void SpriteDraw(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return state.SkipWithError("no video");
-    SDL_Window* window =
-        SDL_CreateWindow("bench", 0, 0, kDrawWidth, kDrawHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS parameters =
-        zet_test::WindowedParameters(win32::HwndOf(window), kDrawWidth, kDrawHeight, false);
-    if (window == nullptr || d3d == nullptr ||
-        FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
-        return state.SkipWithError("no device");
-    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    const BenchDevice bench;
+    if (bench.Error() != nullptr)
+        return state.SkipWithError(bench.Error());
+    IDirect3DDevice9* device = bench.Device();
 
     IDirect3DTexture9* texture = nullptr;
     device->CreateTexture(kDrawQuadSize, kDrawQuadSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
@@ -70,7 +57,7 @@ void SpriteDraw(benchmark::State& state)
         sprite->End();
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        finish();
+        bench.Finish();
         warm.FrameDone();
     }
     state.counters["fps"] =
@@ -79,11 +66,6 @@ void SpriteDraw(benchmark::State& state)
 
     sprite->Release();
     texture->Release();
-    device->Release();
-    d3d->Release();
-    win32::ForgetWindow(parameters.hDeviceWindow);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
 

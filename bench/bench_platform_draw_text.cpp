@@ -6,41 +6,27 @@
 // "Text/changing", numbers that change every frame (laid out anew).
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchdevice.h"
 #include "d3d9/d3d9.h"
 #include "d3dx/d3dx9.h"
 #include "platformdrawcounters.h"
-#include "rawglquads.h"
-#include "support/headlessdevice.h"
-#include "win32/handles.h"
 
 namespace
 {
-using namespace zet_bench;
+using zet_bench::BenchDevice;
 
 constexpr int kLines = 11;
 
 void TextDraw(benchmark::State& state)
 {
     const bool changing = state.range(0) != 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return state.SkipWithError("no video");
-    SDL_Window* window =
-        SDL_CreateWindow("bench", 0, 0, kDrawWidth, kDrawHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS parameters =
-        zet_test::WindowedParameters(win32::HwndOf(window), kDrawWidth, kDrawHeight, false);
-    if (window == nullptr || d3d == nullptr ||
-        FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
-        return state.SkipWithError("no device");
-    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    const BenchDevice bench;
+    if (bench.Error() != nullptr)
+        return state.SkipWithError(bench.Error());
+    IDirect3DDevice9* device = bench.Device();
     ID3DXFont* font = nullptr;
     ID3DXSprite* sprite = nullptr;
     if (FAILED(D3DXCreateFontA(device, 15, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -68,7 +54,7 @@ void TextDraw(benchmark::State& state)
         sprite->End();
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        finish();
+        bench.Finish();
         warm.FrameDone();
         ++frame;
     }
@@ -78,11 +64,6 @@ void TextDraw(benchmark::State& state)
 
     sprite->Release();
     font->Release();
-    device->Release();
-    d3d->Release();
-    win32::ForgetWindow(parameters.hDeviceWindow);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
 
