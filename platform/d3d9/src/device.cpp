@@ -607,6 +607,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSour
     const auto h = static_cast<GLint>(bh);
     gl.BlitFramebuffer(from.left, sh - from.bottom, from.right, sh - from.top, to.left, h - to.bottom, to.right,
                        h - to.top, GL_COLOR_BUFFER_BIT, Filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    // Let go of the texture, so that it goes when its surface does.
+    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     m_DirtyOutputMasks = true;
     return D3D_OK;
